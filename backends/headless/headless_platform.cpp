@@ -1,0 +1,115 @@
+#include "backends/headless/headless_platform.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+namespace lk {
+
+void HeadlessAudio::play(int source, const std::string& clip, float volume, float pitch, bool loop) {
+    events.push_back({"play", source, clip, volume, pitch, loop});
+    playing_[source] = true;
+}
+void HeadlessAudio::stop(int source) {
+    events.push_back({"stop", source, "", 1, 1, false});
+    playing_[source] = false;
+}
+void HeadlessAudio::set_volume(int source, float volume) { events.push_back({"volume", source, "", volume, 1, false}); }
+bool HeadlessAudio::playing(int source) {
+    auto it = playing_.find(source);
+    return it != playing_.end() && it->second;
+}
+std::vector<std::string> HeadlessAudio::played_clips() const {
+    std::vector<std::string> out;
+    for (auto& e : events)
+        if (e.what == "play") out.push_back(e.clip);
+    return out;
+}
+
+void HeadlessDialogs::show(DialogKind kind, const std::string& title, const std::string& message,
+                           const std::vector<std::string>& buttons, std::function<void(int)> done) {
+    shown.push_back({kind, title, message, buttons});
+    int a = answer;
+    if (queue && done) queue->push_back([done, a] { done(a); });
+}
+
+int HeadlessHost::count(const std::string& call) const {
+    int n = 0;
+    for (auto& c : calls) n += c == call;
+    return n;
+}
+
+void HeadlessCapture::capture(std::function<void(const std::string&, int, int)> done) {
+    ++requests;
+    std::string name = "@capture/" + std::to_string(requests);
+    int w = width, h = height;
+    if (queue && done) queue->push_back([done, name, w, h] { done(name, w, h); });
+}
+
+void HeadlessHttp::get(const std::string& url, std::function<void(const Response&)> done) {
+    requested.push_back(url);
+    Response r;
+    auto it = responses.find(url);
+    if (it != responses.end()) {
+        r = it->second;
+    } else {
+        r.error = "offline";
+    }
+    if (queue && done) queue->push_back([done, r] { done(r); });
+}
+
+namespace {
+float svg_number(const std::string& text, const char* attr) {
+    std::regex re(std::string("\\b") + attr + "\\s*=\\s*\"([0-9.]+)");
+    std::smatch m;
+    if (std::regex_search(text, m, re)) return std::strtof(m[1].str().c_str(), nullptr);
+    return 0;
+}
+}  // namespace
+
+Vec2 FileImages::size(const std::string& image) {
+    auto it = cache_.find(image);
+    if (it != cache_.end()) return it->second;
+    std::filesystem::path p(image);
+    if (p.is_relative() && !base_.empty()) p = std::filesystem::path(base_) / p;
+    Vec2 out{};
+    std::ifstream in(p, std::ios::binary);
+    if (in) {
+        std::string head(4096, '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        head.resize(static_cast<std::size_t>(in.gcount()));
+        if (head.size() >= 24 && std::memcmp(head.data(), "\x89PNG", 4) == 0) {
+            auto be32 = [&](std::size_t o) {
+                auto b = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(head[o + i])); };
+                return (b(0) << 24) | (b(1) << 16) | (b(2) << 8) | b(3);
+            };
+            out = {static_cast<float>(be32(16)), static_cast<float>(be32(20))};
+        } else {
+            auto svg = head.find("<svg");
+            if (svg != std::string::npos) {
+                std::string tag = head.substr(svg, head.find('>', svg) - svg);
+                out = {svg_number(tag, "width"), svg_number(tag, "height")};
+            }
+        }
+    }
+    cache_[image] = out;
+    return out;
+}
+
+HeadlessPlatform::HeadlessPlatform(std::string data_dir, std::string content_dir)
+    : images_(std::move(content_dir)), storage_(std::make_unique<FileStorage>(std::move(data_dir))) {
+    dialogs_.queue = &queue_;
+    capture_.queue = &queue_;
+    http_.queue = &queue_;
+}
+
+void HeadlessPlatform::deliver() {
+    auto pending = std::move(queue_);
+    queue_.clear();
+    for (auto& fn : pending) fn();
+}
+
+}  // namespace lk

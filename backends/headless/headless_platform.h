@@ -1,0 +1,146 @@
+#pragma once
+// The platform of tests and tools: no window, no audio device. Every request the game makes is
+// recorded, so tests can assert on it; answers (dialogs, HTTP, captures) are queued and delivered by
+// deliver() at a frame boundary, the way real backends deliver them.
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/services/platform.h"
+
+namespace lk {
+
+class HeadlessAudio final : public AudioDevice {
+public:
+    struct Event {
+        std::string what;  // "play" | "stop"
+        int source;
+        std::string clip;
+        float volume = 1, pitch = 1;
+        bool loop = false;
+    };
+    void play(int source, const std::string& clip, float volume, float pitch, bool loop) override;
+    void stop(int source) override;
+    void set_volume(int source, float volume) override;
+    bool playing(int source) override;
+    void set_paused(bool p) override { paused_ = p; }
+    bool paused() override { return paused_; }
+
+    std::vector<Event> events;
+    std::vector<std::string> played_clips() const;
+
+private:
+    std::map<int, bool> playing_;
+    bool paused_ = false;
+};
+
+class HeadlessDialogs final : public Dialogs {
+public:
+    struct Shown {
+        DialogKind kind;
+        std::string title, message;
+        std::vector<std::string> buttons;
+    };
+    void show(DialogKind kind, const std::string& title, const std::string& message,
+              const std::vector<std::string>& buttons, std::function<void(int)> answer) override;
+    // The answer every dialog gets (default: the first button).
+    int answer = 0;
+    std::vector<Shown> shown;
+    std::deque<std::function<void()>>* queue = nullptr;
+};
+
+class HeadlessHost final : public HostBridge {
+public:
+    void SyncFiles() override { calls.push_back("SyncFiles"); }
+    void gd_ad_fun() override { calls.push_back("gd_ad_fun"); }
+    void gd_mid_ad_fun() override { calls.push_back("gd_mid_ad_fun"); }
+    void send_message_fun(const std::string& object, const std::string& name, const std::string& value) override {
+        calls.push_back("send_message_fun(" + object + "," + name + "," + value + ")");
+    }
+    void gd_RV_ad_fun() override { calls.push_back("gd_RV_ad_fun"); }
+    std::vector<std::string> calls;
+    int count(const std::string& call) const;
+};
+
+class HeadlessDevice final : public Device {
+public:
+    void open_url(const std::string& address) override { opened_urls.push_back(address); }
+    void vibrate() override { ++vibrations; }
+    void quit() override { quit_requested = true; }
+    void set_cursor(const std::string& image, Vec2 hot) override {
+        cursor = image;
+        cursor_hot_spot = hot;
+    }
+    Vec2 screen_size() override { return screen; }
+    std::string application_id() override { return app_id; }
+
+    std::vector<std::string> opened_urls;
+    int vibrations = 0;
+    bool quit_requested = false;
+    std::string cursor;
+    Vec2 cursor_hot_spot;
+    Vec2 screen{1600, 720};
+    std::string app_id = "com.latchkey.game";
+};
+
+class HeadlessCapture final : public ScreenCapture {
+public:
+    void capture(std::function<void(const std::string&, int, int)> done) override;
+    int requests = 0;
+    int width = 1600, height = 720;
+    std::deque<std::function<void()>>* queue = nullptr;
+};
+
+class HeadlessHttp final : public Http {
+public:
+    void get(const std::string& url, std::function<void(const Response&)> done) override;
+    std::vector<std::string> requested;
+    // Canned answers by address; anything else fails as if offline.
+    std::map<std::string, Response> responses;
+    std::deque<std::function<void()>>* queue = nullptr;
+};
+
+// Reads width and height from SVG and PNG headers.
+class FileImages final : public Images {
+public:
+    explicit FileImages(std::string base_dir = "") : base_(std::move(base_dir)) {}
+    Vec2 size(const std::string& image) override;
+    std::string base_;
+
+private:
+    std::map<std::string, Vec2> cache_;
+};
+
+class HeadlessPlatform final : public Platform {
+public:
+    explicit HeadlessPlatform(std::string data_dir = "", std::string content_dir = "");
+    Storage& storage() override { return *storage_; }
+    AudioDevice& audio() override { return audio_; }
+    Dialogs& dialogs() override { return dialogs_; }
+    HostBridge& host() override { return host_; }
+    Device& device() override { return device_; }
+    ScreenCapture& capture() override { return capture_; }
+    Http& http() override { return http_; }
+    Images& images() override { return images_; }
+
+    // Replaces storage (for example with one that fails, to test write errors).
+    void set_storage(std::unique_ptr<Storage> s) { storage_ = std::move(s); }
+    // Delivers queued answers; call once per frame before World::frame.
+    void deliver();
+
+    HeadlessAudio audio_;
+    HeadlessDialogs dialogs_;
+    HeadlessHost host_;
+    HeadlessDevice device_;
+    HeadlessCapture capture_;
+    HeadlessHttp http_;
+    FileImages images_;
+
+private:
+    std::unique_ptr<Storage> storage_;
+    std::deque<std::function<void()>> queue_;
+};
+
+}  // namespace lk

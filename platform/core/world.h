@@ -1,0 +1,135 @@
+#pragma once
+// The world owns the live scene tree and drives it: one call of frame(dt) per displayed frame.
+// Frame order: input routing, pending starts, ticks, scheduled calls, tasks, tweens, animation,
+// trigger detection, end-of-frame destruction.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/core/node.h"
+#include "platform/core/settings.h"
+
+namespace lk {
+
+class Tweens;
+class Physics;
+class Input;
+class Platform;
+class Animator;
+
+struct Time {
+    float delta = 0;          // scaled seconds of this frame
+    float unscaled_delta = 0;
+    double now = 0;           // scaled seconds since the world began
+    double unscaled_now = 0;
+    float scale = 1;          // 0 freezes scheduled calls, tasks and tweens
+    std::uint64_t frame = 0;
+};
+
+class Random {
+public:
+    void seed(std::uint32_t s) { engine_.seed(s); }
+    // Integer in [min, max_exclusive); min when the range is empty.
+    int range(int min, int max_exclusive);
+    float range(float min, float max);
+
+private:
+    std::mt19937 engine_{12345};
+};
+
+class World {
+public:
+    // The platform must outlive the world.
+    explicit World(Platform& platform, Settings settings = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // Makes `root` the live scene: every active node runs its creation and enable hooks, in tree order.
+    Node& set_root(std::unique_ptr<Node> root);
+    Node& root() { return *root_; }
+    bool has_root() const { return root_ != nullptr; }
+
+    void frame(float dt);
+
+    // Copies a template subtree (components and their field values; references into the template are
+    // pointed at the copies) and places it under `parent`.
+    Node& instantiate(const Node& original, Node& parent);
+    // Removal at the end of this frame, or after `delay` seconds of game time.
+    void destroy(Node& node, float delay = 0);
+
+    // Scheduled calls: `op` on `target` after `delay` game seconds, never earlier than the next frame.
+    void call_later(Component& target, std::string operation, float delay);
+    void call_later(const Object& owner, std::function<void()> fn, float delay);
+    std::size_t pending_calls() const { return calls_.size(); }
+
+    void add_task(Component& owner, Task task);
+    void stop_tasks(const Component& owner);
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Settings& settings() { return settings_; }
+    const Settings& settings() const { return settings_; }
+    Platform& platform() { return platform_; }
+    Random& random() { return random_; }
+    Tweens& tweens() { return *tweens_; }
+    Physics& physics() { return *physics_; }
+    Input& input() { return *input_; }
+    Animator& animator() { return *animator_; }
+
+    // Hook plumbing used by Node and Component.
+    void node_became_active(Node& n);
+    void node_became_inactive(Node& n);
+    void component_enabled(Component& c);
+    void component_disabled(Component& c);
+    void component_created(Component& c);
+    void node_destroying(Node& n);
+
+    // Every live component that is active and enabled, in tree order.
+    void for_each_active(const std::function<void(Component&)>& fn);
+
+private:
+    void run_pending_starts();
+    void run_calls();
+    void run_tasks();
+    void run_destroys();
+
+    struct Call {
+        std::weak_ptr<char> owner;
+        Ref<Component> target;
+        std::string operation;
+        std::function<void()> fn;
+        double due = 0;
+        std::uint64_t not_before_frame = 0;
+        std::uint64_t seq = 0;
+    };
+    struct OwnedTask {
+        Ref<Component> owner;
+        Task task;
+        std::uint64_t added_frame = 0;
+    };
+    struct PendingDestroy {
+        Ref<Node> node;
+        double due = 0;
+    };
+
+    Platform& platform_;
+    Settings settings_;
+    Time time_;
+    Random random_;
+    std::unique_ptr<Node> root_;
+    std::vector<Call> calls_;
+    std::uint64_t call_seq_ = 0;
+    std::vector<OwnedTask> tasks_;
+    std::vector<PendingDestroy> destroys_;
+    std::vector<Ref<Component>> start_queue_;
+    std::unique_ptr<Tweens> tweens_;
+    std::unique_ptr<Physics> physics_;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<Animator> animator_;
+};
+
+}  // namespace lk

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "backends/headless/headless_platform.h"
+#include "platform/core/registry.h"
+#include "platform/core/world.h"
+
+using namespace lk;
+
+namespace {
+std::vector<std::string> g_log;
+
+class Recorder : public Component {
+public:
+    std::string label = "r";
+    static void reflect(Reflector<Recorder>& r) {
+        r.field("label", &Recorder::label);
+        r.op("ping", &Recorder::ping);
+    }
+    void ping() { g_log.push_back(label + ":ping"); }
+    void on_create() override { g_log.push_back(label + ":create"); }
+    void on_enable() override { g_log.push_back(label + ":enable"); }
+    void on_start() override { g_log.push_back(label + ":start"); }
+    void on_disable() override { g_log.push_back(label + ":disable"); }
+    void on_tick(float) override { g_log.push_back(label + ":tick"); }
+    void on_destroy() override { g_log.push_back(label + ":destroy"); }
+};
+
+struct LifecycleTest : ::testing::Test {
+    void SetUp() override {
+        g_log.clear();
+        Registry::instance().add<Recorder>("Recorder");
+    }
+    HeadlessPlatform platform;
+    World world{platform};
+};
+}  // namespace
+
+TEST_F(LifecycleTest, HooksRunInOrderAndHidingAParentDisables) {
+    auto root = std::make_unique<Node>("root");
+    auto& child = root->add_child("child");
+    child.add<Recorder>().label = "c";
+    world.set_root(std::move(root));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"c:create", "c:enable"}));
+    world.frame(0.1f);
+    world.frame(0.1f);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"c:create", "c:enable", "c:start", "c:tick", "c:tick"}));
+    g_log.clear();
+    world.root().set_active(false);
+    world.frame(0.1f);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"c:disable"}));
+    g_log.clear();
+    world.root().set_active(true);
+    world.frame(0.1f);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"c:enable", "c:tick"}));
+}
+
+TEST_F(LifecycleTest, ScheduledCallsRunOnALaterFrameByName) {
+    auto root = std::make_unique<Node>("root");
+    auto& r = root->add<Recorder>();
+    r.label = "r";
+    world.set_root(std::move(root));
+    r.invoke("ping", 0);
+    r.invoke("ping", 0.25f);
+    g_log.clear();
+    EXPECT_TRUE(g_log.empty());
+    world.frame(0.1f);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "r:ping"), 1);
+    world.frame(0.1f);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "r:ping"), 1);
+    world.frame(0.1f);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "r:ping"), 2);
+}
+
+TEST_F(LifecycleTest, TemplateCopiesCarryFieldsAndDelayedDestroyWaits) {
+    auto root = std::make_unique<Node>("root");
+    auto& tpl = root->add_child("tpl");
+    tpl.set_active(false);
+    tpl.add<Recorder>().label = "copy";
+    world.set_root(std::move(root));
+    Node& copy = world.instantiate(*world.root().find("tpl"), world.root());
+    copy.set_active(true);
+    ASSERT_NE(copy.get<Recorder>(), nullptr);
+    EXPECT_EQ(copy.get<Recorder>()->label, "copy");
+    world.destroy(copy, 0.3f);
+    world.frame(0.2f);
+    EXPECT_EQ(world.root().child_count(), 2);
+    world.frame(0.2f);
+    EXPECT_EQ(world.root().child_count(), 1);
+}
