@@ -1,12 +1,66 @@
 #pragma once
+// Pointer and key input. Backends push raw events in window pixels; begin_frame() routes them:
+// a press goes to the collider under the pointer that takes it first (see Physics::collider_at),
+// drags and the release go to the collider that took the press, a click is a release over that same
+// collider, and enter/exit follow the hover.
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/math/vec.h"
+
 namespace lk {
+
 class World;
+class BoxCollider;
+class Node;
+
 class Input {
 public:
     explicit Input(World& w) : world_(w) {}
-    void begin_frame() {}
+
+    // --- from the backend (any time; routed at the next frame)
+    void set_window_size(Vec2 pixels) { window_ = pixels; }
+    Vec2 window_size() const { return window_; }
+    void pointer_down(Vec2 window_px, int button = 0);
+    void pointer_up(Vec2 window_px, int button = 0);
+    void pointer_move(Vec2 window_px);
+    void back_key();
+
+    // --- read by the game
+    bool primary_down_this_frame() const { return primary_down_frame_; }
+    bool primary_up_this_frame() const { return primary_up_frame_; }
+    bool primary_held() const { return held_; }
+    bool back_down_this_frame() const { return back_frame_; }
+    Vec2 pointer_window() const { return pointer_; }
+    Vec2 pointer_world() const;
+    Vec2 to_world(Vec2 window_px) const;
+    Vec2 to_window(Vec2 world) const;
+    // The node whose collider took the current press (null when none).
+    Node* pressed_node() const;
+
+    // --- from the world
+    void begin_frame();
 
 private:
+    enum class Kind { down, up, move, back };
+    struct Event {
+        Kind kind;
+        Vec2 px;
+        int button;
+    };
+    void route(const Event& e);
+    void update_hover(Vec2 px);
+
     World& world_;
+    Vec2 window_{1600, 720};
+    Vec2 pointer_{800, 360};
+    std::vector<Event> queue_;
+    Ref<BoxCollider> pressed_;
+    Ref<BoxCollider> hover_;
+    bool held_ = false;
+    bool primary_down_frame_ = false;
+    bool primary_up_frame_ = false;
+    bool back_frame_ = false;
 };
+
 }  // namespace lk

@@ -1,0 +1,26 @@
+#pragma once
+// An axis box in the node's local space (size and offset in local units), turned with the node.
+#include "platform/core/component.h"
+#include "platform/core/registry.h"
+#include "platform/math/vec.h"
+
+namespace lk {
+
+class BoxCollider : public Component {
+public:
+    Vec2 size{1, 1};
+    Vec2 offset{};
+    bool is_trigger = false;
+
+    static void reflect(Reflector<BoxCollider>& r) {
+        r.field("size", &BoxCollider::size);
+        r.field("offset", &BoxCollider::offset);
+        r.field("trigger", &BoxCollider::is_trigger);
+    }
+    // The four corners in world space (counter-clockwise from bottom-left).
+    void world_corners(Vec2 out[4]) const;
+    bool contains(Vec2 world_point) const;
+    Vec2 world_center() const;
+};
+
+}  // namespace lk
