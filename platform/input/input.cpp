@@ -1,0 +1,94 @@
+#include "platform/input/input.h"
+
+#include "platform/core/node.h"
+#include "platform/core/world.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
+
+namespace lk {
+
+void Input::pointer_down(Vec2 px, int button) { queue_.push_back({Kind::down, px, button}); }
+void Input::pointer_up(Vec2 px, int button) { queue_.push_back({Kind::up, px, button}); }
+void Input::pointer_move(Vec2 px) { queue_.push_back({Kind::move, px, 0}); }
+void Input::back_key() { queue_.push_back({Kind::back, {}, 0}); }
+
+Vec2 Input::to_world(Vec2 px) const { return window_to_world(px, window_); }
+Vec2 Input::to_window(Vec2 w) const { return world_to_window(w, window_); }
+Vec2 Input::pointer_world() const { return to_world(pointer_); }
+
+Node* Input::pressed_node() const {
+    BoxCollider* c = pressed_.get();
+    return c ? &c->node() : nullptr;
+}
+
+namespace {
+template <class Fn>
+void each_component(BoxCollider* target, Fn fn) {
+    if (!target) return;
+    std::vector<Ref<Component>> comps;
+    for (auto& c : target->node().components()) comps.emplace_back(c.get());
+    for (auto& c : comps)
+        if (c && c->is_active_and_enabled()) fn(*c);
+}
+}  // namespace
+
+void Input::begin_frame() {
+    primary_down_frame_ = primary_up_frame_ = back_frame_ = false;
+    auto events = std::move(queue_);
+    queue_.clear();
+    for (auto& e : events) route(e);
+    // A collider that took the press and was hidden since gets no more drags.
+    if (pressed_ && !pressed_->is_active_and_enabled()) pressed_ = nullptr;
+}
+
+void Input::update_hover(Vec2 px) {
+    BoxCollider* now = world_.physics().collider_at(to_world(px));
+    BoxCollider* before = hover_.get();
+    if (now == before) return;
+    PointerEvent ev{px, to_world(px), 0};
+    each_component(before, [&](Component& c) { c.on_pointer_exit(ev); });
+    hover_ = now;
+    each_component(now, [&](Component& c) { c.on_pointer_enter(ev); });
+}
+
+void Input::route(const Event& e) {
+    if (e.kind == Kind::back) {
+        back_frame_ = true;
+        return;
+    }
+    pointer_ = e.px;
+    PointerEvent ev{e.px, to_world(e.px), e.button};
+    switch (e.kind) {
+        case Kind::down: {
+            if (e.button != 0) return;
+            update_hover(e.px);
+            held_ = true;
+            primary_down_frame_ = true;
+            pressed_ = world_.physics().collider_at(ev.world);
+            each_component(pressed_.get(), [&](Component& c) { c.on_pointer_down(ev); });
+            break;
+        }
+        case Kind::move: {
+            update_hover(e.px);
+            if (held_) each_component(pressed_.get(), [&](Component& c) { c.on_pointer_drag(ev); });
+            break;
+        }
+        case Kind::up: {
+            if (e.button != 0) return;
+            held_ = false;
+            primary_up_frame_ = true;
+            BoxCollider* took = pressed_.get();
+            pressed_ = nullptr;
+            each_component(took, [&](Component& c) { c.on_pointer_up(ev); });
+            if (took && took->is_active_and_enabled() && world_.physics().collider_at(ev.world) == took)
+                each_component(took, [&](Component& c) { c.on_pointer_click(ev); });
+            update_hover(e.px);
+            break;
+        }
+        case Kind::back:
+            break;
+    }
+}
+
+}  // namespace lk
