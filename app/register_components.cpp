@@ -1,0 +1,12 @@
+#include "app/register_components.h"
+
+#include "platform/render/visuals.h"
+
+namespace lk {
+
+void register_all_components() {
+    register_builtin_components();
+    // Each game layer adds its own registration call here.
+}
+
+}  // namespace lk
