@@ -102,7 +102,8 @@ void Physics::step() {
             std::vector<Ref<Component>> comps;
             for (auto& c : self->node().components()) comps.emplace_back(c.get());
             for (auto& c : comps) {
-                if (!c || !other) continue;
+                // A hidden side hears nothing; the side still shown hears the exit.
+                if (!c || !other || !c->is_active_and_enabled()) continue;
                 if (enter)
                     c->on_trigger_enter(*other);
                 else

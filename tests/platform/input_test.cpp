@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "backends/headless/headless_platform.h"
+#include "platform/core/registry.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
+#include "platform/render/visuals.h"
+
+using namespace lk;
+
+namespace {
+
+// Records pointer and trigger notifications as "node:event".
+std::vector<std::string> g_events;
+
+class Probe : public Component {
+public:
+    static void reflect(Reflector<Probe>&) {}
+    void on_pointer_down(const PointerEvent&) override { add("down"); }
+    void on_pointer_up(const PointerEvent&) override { add("up"); }
+    void on_pointer_click(const PointerEvent&) override { add("click"); }
+    void on_pointer_drag(const PointerEvent&) override { add("drag"); }
+    void on_pointer_enter(const PointerEvent&) override { add("enter"); }
+    void on_pointer_exit(const PointerEvent&) override { add("exit"); }
+    void on_trigger_enter(BoxCollider& o) override { add("trigger_enter:" + o.node().name()); }
+    void on_trigger_exit(BoxCollider& o) override { add("trigger_exit:" + o.node().name()); }
+
+private:
+    void add(const std::string& e) { g_events.push_back(node().name() + ":" + e); }
+};
+
+struct InputTest : ::testing::Test {
+    void SetUp() override {
+        g_events.clear();
+        register_builtin_components();
+        Registry::instance().add<Probe>("Probe");
+    }
+    // A 1x1-unit box at world (x, y) drawn with the given sorting order.
+    Node& box(Node& parent, const std::string& name, float x, float y, int order, bool trigger = false) {
+        Node& n = parent.add_child(name);
+        n.set_local_position({x, y, 0});
+        n.add<Sprite>().order = order;
+        n.add<BoxCollider>().is_trigger = trigger;
+        n.add<Probe>();
+        return n;
+    }
+    Vec2 px(float wx, float wy) { return world_to_window({wx, wy}, world.input().window_size()); }
+    void step() { world.frame(1.0f / 60); }
+
+    HeadlessPlatform platform;
+    World world{platform};
+};
+
+}  // namespace
+
+TEST_F(InputTest, PressGoesToHighestOrderThenLaterInTreeAndReleaseToThePressedOne) {
+    auto root = std::make_unique<Node>("root");
+    box(*root, "low", 0, 0, 1);
+    box(*root, "high", 0, 0, 5);
+    box(*root, "tie_a", 3, 0, 2);
+    box(*root, "tie_b", 3, 0, 2);
+    world.set_root(std::move(root));
+
+    world.input().pointer_down(px(0, 0));
+    step();
+    world.input().pointer_move(px(3, 0));  // drag away from the pressed box
+    step();
+    world.input().pointer_up(px(3, 0));
+    step();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"high:enter", "high:down", "high:exit", "tie_b:enter", "high:drag",
+                                                  "high:up"}));
+
+    g_events.clear();
+    world.input().pointer_down(px(3, 0));
+    world.input().pointer_up(px(3, 0));
+    step();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"tie_b:down", "tie_b:up", "tie_b:click"}));
+}
+
+TEST_F(InputTest, HiddenCollidersTakeNoPointerAndWindowPixelsMapThroughTheLetterbox) {
+    auto root = std::make_unique<Node>("root");
+    box(*root, "a", -7.5f, 3.1f, 0);
+    box(*root, "hidden", -7.5f, 3.1f, 9).set_active(false);
+    world.set_root(std::move(root));
+    // A window twice as wide as the design: bars left and right, the view in the middle.
+    world.input().set_window_size({3200, 720});
+    EXPECT_NEAR(world.input().to_world({800, 0}).x, -8.0f, 1e-4);
+    EXPECT_NEAR(world.input().to_world({800, 0}).y, 3.6f, 1e-4);
+    world.input().pointer_down(px(-7.5f, 3.1f));
+    step();
+    ASSERT_NE(world.input().pressed_node(), nullptr);
+    EXPECT_EQ(world.input().pressed_node()->name(), "a");
+    EXPECT_TRUE(world.input().primary_down_this_frame());
+    step();
+    EXPECT_FALSE(world.input().primary_down_this_frame());
+}
+
+TEST_F(InputTest, TriggerEnterAndExitWhileDragging) {
+    auto root = std::make_unique<Node>("root");
+    Node& icon = box(*root, "icon", -4, 0, 1, true);
+    box(*root, "target", 0, 0, 0);
+    world.set_root(std::move(root));
+    step();
+    EXPECT_TRUE(g_events.empty());  // nothing moved yet
+
+    // Follow the pointer the way a dragged icon does.
+    for (float x = -4; x <= 0.01f; x += 0.5f) {
+        icon.set_position({x, 0, 0});
+        step();
+    }
+    EXPECT_EQ(g_events, (std::vector<std::string>{"icon:trigger_enter:target", "target:trigger_enter:icon"}));
+    g_events.clear();
+    icon.set_position({4, 0, 0});
+    step();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"icon:trigger_exit:target", "target:trigger_exit:icon"}));
+
+    // Hiding one side while overlapping also ends the contact.
+    g_events.clear();
+    icon.set_position({0.2f, 0, 0});
+    step();
+    world.root().find("target")->set_active(false);
+    step();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"icon:trigger_enter:target", "target:trigger_enter:icon",
+                                                  "icon:trigger_exit:target"}));
+}
+
+TEST_F(InputTest, BackKeyIsSeenForOneFrame) {
+    world.set_root(std::make_unique<Node>("root"));
+    world.input().back_key();
+    step();
+    EXPECT_TRUE(world.input().back_down_this_frame());
+    step();
+    EXPECT_FALSE(world.input().back_down_this_frame());
+}
