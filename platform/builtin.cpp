@@ -1,6 +1,8 @@
 #include "platform/audio/audio_source.h"
 #include "platform/input/button.h"
 #include "platform/physics/box_collider.h"
+#include "platform/render/animation.h"
+#include "platform/render/particles.h"
 #include "platform/render/visuals.h"
 
 namespace lk {
@@ -13,6 +15,8 @@ void register_builtin_components() {
     r.add<BoxCollider>("BoxCollider");
     r.add<AudioSource>("AudioSource");
     r.add<Button>("Button");
+    r.add<Animation>("Animation");
+    r.add<ParticleEffect>("ParticleEffect");
 }
 
 }  // namespace lk
