@@ -47,7 +47,7 @@ void ParticleEffect::on_start() {
 
 void ParticleEffect::play() {
     if (!has_world()) {
-        log::warning("particle effect " + node().name() + ": not in a live scene");
+        log::warning("particle effect: play outside a live scene");
         return;
     }
     playing_ = true;
