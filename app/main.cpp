@@ -1,6 +1,5 @@
-#include <cstdio>
+#include "app/command_line.h"
 
-int main() {
-    std::puts("latchkey");
-    return 0;
+int main(int argc, char** argv) {
+    return lk::run_command_line(argc, argv);
 }

@@ -1,0 +1,233 @@
+#include "app/command_line.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "app/game_session.h"
+#include "app/options.h"
+#include "app/register_components.h"
+#include "app/settings_file.h"
+#include "backends/headless/replay.h"
+#include "platform/scene/loader.h"
+#ifdef LATCHKEY_HAVE_SDL
+#include "backends/sdl/desktop.h"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace lk {
+
+namespace {
+
+bool is_dir(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_directory(p, ec);
+}
+
+bool is_file(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec);
+}
+
+fs::path executable_dir() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : exe.parent_path();
+}
+
+// Everything the run needs once the options and the settings file have been read.
+struct Plan {
+    Options options;
+    SettingsFile file;
+    std::string content_dir;
+    std::string scene;
+};
+
+int print_scene_missing(std::ostream& err, const std::string& scene, const Options& o) {
+    err << "latchkey: no scene file at " << scene << "\n";
+    if (o.scene.empty())
+        err << "latchkey: the shipped game's scene is missing; pass --scene PATH or --content DIR\n";
+    return 1;
+}
+
+int run_check(const Plan& p, std::ostream& out, std::ostream& err) {
+    if (!is_file(p.scene)) return print_scene_missing(err, p.scene, p.options);
+    auto errors = check_scene_file(p.scene);
+    for (auto& e : errors)
+        err << e.text() << "\n";
+    if (!errors.empty()) {
+        err << p.scene << ": " << errors.size() << (errors.size() == 1 ? " error\n" : " errors\n");
+        return 1;
+    }
+    out << p.scene << ": ok\n";
+    return 0;
+}
+
+int run_game(const Plan& p, std::ostream& out, std::ostream& err) {
+    const Options& o = p.options;
+    SessionConfig cfg;
+    cfg.headless = o.headless;
+    cfg.content_dir = p.content_dir;
+    cfg.scene_path = p.scene;
+    cfg.width = p.file.window_width.value_or(1600);
+    cfg.height = p.file.window_height.value_or(720);
+    if (p.file.title) cfg.title = *p.file.title;
+
+    std::string platform_name = o.platform ? *o.platform : p.file.platform.value_or("desktop");
+    parse_platform(platform_name, cfg.settings.platform);
+    cfg.settings.package_build = o.package_build || p.file.package_build.value_or(false);
+    cfg.settings.data_dir = !o.data_dir.empty() ? o.data_dir : p.file.data_dir.value_or(default_data_dir());
+    if (cfg.settings.data_dir.empty()) {
+        err << "latchkey: no per-user data folder (neither XDG_DATA_HOME nor HOME is set); pass --data-dir "
+               "DIR\n";
+        return 1;
+    }
+    std::error_code ec;
+    fs::create_directories(cfg.settings.data_dir, ec);
+    if (!is_dir(cfg.settings.data_dir)) {
+        err << "latchkey: cannot create the data folder " << cfg.settings.data_dir << "\n";
+        return 1;
+    }
+
+    ReplayScript script;
+    if (!o.replay.empty()) {
+        ReplayError e;
+        if (!load_replay_file(o.replay, script, e)) {
+            err << o.replay << ": " << e.text() << "\n";
+            return 2;
+        }
+    }
+    bool script_draws = std::any_of(script.steps.begin(), script.steps.end(),
+                                    [](const ReplayStep& s) { return s.op == ReplayOp::screenshot; });
+    cfg.drawing = o.headless && (!o.screenshot.empty() || script_draws);
+
+    if (!o.headless) {
+#ifdef LATCHKEY_HAVE_SDL
+        bool display = sdl::Desktop::display_available();
+#else
+        bool display = false;
+#endif
+        if (!display) {
+            err << "latchkey: no display to open a window on.\n"
+                   "latchkey: run with --headless (add --screenshot FILE for a picture of the last frame)\n";
+            return 1;
+        }
+    }
+
+    if (!is_file(p.scene)) return print_scene_missing(err, p.scene, o);
+    GameSession::Start start = GameSession::create(cfg);
+    for (auto& e : start.errors)
+        err << e << "\n";
+    if (!start.session) return start.exit_code ? start.exit_code : 1;
+    GameSession& game = *start.session;
+
+    if (!o.replay.empty()) {
+        ReplayResult r = run_replay(script, game);
+        if (!r.ok()) {
+            err << o.replay << ": " << r.message << "\n";
+            return r.exit_code;
+        }
+    }
+    if (o.seconds) {
+        int n = frames_for(*o.seconds - game.seconds_run(), game.frame_seconds());
+        for (int i = 0; i < n && game.running(); ++i) {
+            game.step_frame();
+            if (!o.headless) game.wait_for_next_frame();
+        }
+    } else if (o.replay.empty()) {
+        if (o.headless) {
+            // Nothing to drive the game: load it, run its first frame and stop.
+            game.step_frame();
+        } else {
+            double last = game.seconds_now();
+            while (game.running()) {
+                double now = game.seconds_now();
+                // A stall (a dragged window, a debugger) must not jump the game ahead.
+                game.frame(static_cast<float>(std::clamp(now - last, 0.0, 0.1)));
+                last = now;
+                game.wait_for_next_frame();
+            }
+        }
+    }
+    if (!o.screenshot.empty()) {
+        std::string e;
+        if (!game.screenshot(o.screenshot, e)) {
+            err << "latchkey: screenshot " << o.screenshot << ": " << e << "\n";
+            return 1;
+        }
+    }
+    (void)out;
+    return 0;
+}
+
+}  // namespace
+
+std::string find_content_dir(const std::string& given) {
+    if (!given.empty()) return given;
+#ifdef LATCHKEY_SOURCE_DIR
+    if (fs::path p = fs::path(LATCHKEY_SOURCE_DIR) / "content"; is_dir(p)) return p.string();
+#endif
+    if (fs::path exe = executable_dir(); !exe.empty() && is_dir(exe / "content"))
+        return (exe / "content").string();
+    return {};
+}
+
+std::string default_data_dir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg && fs::path(xdg).is_absolute()) return (fs::path(xdg) / "latchkey").string();
+    const char* home = std::getenv("HOME");
+    if (home && *home) return (fs::path(home) / ".local" / "share" / "latchkey").string();
+    return {};
+}
+
+int run_command_line(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    OptionsResult parsed = parse_options(args);
+    if (!parsed.ok()) {
+        err << "latchkey: " << parsed.error << "\n"
+            << "latchkey: see --help\n";
+        return 2;
+    }
+    Plan p;
+    p.options = parsed.options;
+    const Options& o = p.options;
+    if (o.mode == Options::Mode::help) {
+        out << usage_text();
+        return 0;
+    }
+    if (!o.content_dir.empty() && !is_dir(o.content_dir)) {
+        err << "latchkey: --content " << o.content_dir << " is not a folder\n";
+        return 2;
+    }
+    p.content_dir = find_content_dir(o.content_dir);
+
+    std::string settings_path = o.settings_path;
+    if (settings_path.empty() && !p.content_dir.empty() && is_file(fs::path(p.content_dir) / "settings.json"))
+        settings_path = (fs::path(p.content_dir) / "settings.json").string();
+    if (!settings_path.empty()) {
+        SettingsFileResult s = read_settings_file(settings_path);
+        if (!s.ok()) {
+            err << "latchkey: " << s.error << "\n";
+            return 2;
+        }
+        p.file = s.settings;
+    }
+
+    std::string shipped = p.content_dir.empty() ? std::string("content/scenes/main.json")
+                                                : (fs::path(p.content_dir) / "scenes" / "main.json").string();
+    p.scene = !o.check_scene.empty() ? o.check_scene
+              : !o.scene.empty()     ? o.scene
+                                     : p.file.scene.value_or(shipped);
+
+    register_all_components();
+    if (o.mode == Options::Mode::check) return run_check(p, out, err);
+    return run_game(p, out, err);
+}
+
+int run_command_line(int argc, char** argv) {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    return run_command_line(args, std::cout, std::cerr);
+}
+
+}  // namespace lk

@@ -1,0 +1,75 @@
+#pragma once
+// One running game: a platform, the world on it and the loaded scene. The caller drives it one frame
+// at a time (a loop on the desktop and in tools, the browser's animation callback on the web).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backends/headless/replay.h"
+#include "platform/core/settings.h"
+
+namespace lk {
+
+class World;
+class Platform;
+class HeadlessPlatform;
+namespace sdl {
+class Desktop;
+}
+
+struct SessionConfig {
+    Settings settings;  // data_dir already resolved
+    std::string content_dir;
+    std::string scene_path;
+    bool headless = true;
+    bool drawing = false;  // headless only: an offscreen renderer, for screenshots
+    int width = 1600, height = 720;
+    std::string title = "Latchkey";
+};
+
+class GameSession final : public ReplayTarget {
+  public:
+    struct Start {
+        std::unique_ptr<GameSession> session;  // null on failure
+        std::vector<std::string> errors;       // one line each ("file: json/path: reason" for scenes)
+        int exit_code = 0;
+    };
+    // Loads the scene (the component classes must be registered) and makes it live.
+    static Start create(const SessionConfig& config);
+    ~GameSession() override;
+
+    // One frame: pending platform answers and input, then the world's frame. On the desktop it also
+    // draws. Safe to call after the game stopped running (it does nothing).
+    void frame(float dt);
+    // False once the window was closed or the game asked to quit.
+    bool running() const;
+
+    World& world() override { return *world_; }
+    Platform& platform() { return *platform_; }
+    HeadlessPlatform* headless() { return headless_.get(); }  // null on the desktop
+    const SessionConfig& config() const { return config_; }
+    // Virtual-clock seconds run so far (wall-clock seconds on the desktop).
+    double seconds_run() const { return seconds_run_; }
+
+    // --- replay target: fixed 1/60 s steps
+    void step_frame() override { frame(frame_seconds()); }
+    bool screenshot(const std::string& path, std::string& error) override;
+
+    // --- desktop pacing (no-ops when headless)
+    void wait_for_next_frame();
+    double seconds_now();
+
+  private:
+    explicit GameSession(SessionConfig config);
+    bool open_backend(std::string& error);
+
+    SessionConfig config_;
+    std::unique_ptr<HeadlessPlatform> headless_;
+    std::unique_ptr<sdl::Desktop> desktop_;
+    Platform* platform_ = nullptr;
+    std::unique_ptr<World> world_;  // last: it goes before the platform it stands on
+    bool running_ = true;
+    double seconds_run_ = 0;
+};
+
+}  // namespace lk

@@ -1,0 +1,139 @@
+#include "app/options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/core/settings.h"
+
+namespace lk {
+
+namespace {
+
+bool parse_seconds(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    double v = std::strtod(s.c_str(), &end);
+    if (errno != 0 || end != s.c_str() + s.size() || !std::isfinite(v) || v < 0) return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+std::string usage_text() {
+    return "usage: latchkey [options]                 play in a window\n"
+           "       latchkey --headless [options]      no window, no audio device, virtual clock\n"
+           "       latchkey check [SCENE]             validate a scene file, listing every content error\n"
+           "options:\n"
+           "  --scene PATH          scene file (default: the shipped game)\n"
+           "  --data-dir DIR        where the save file lives (default: the per-user data folder)\n"
+           "  --settings PATH       settings file (default: content/settings.json)\n"
+           "  --content DIR         the content folder (default: found from the build)\n"
+           "  --platform NAME       desktop | web | android (default: desktop)\n"
+           "  --package-build       act as the host-page build\n"
+           "  --replay FILE         run a replay script; exit 0 when every step ran and every expect held\n"
+           "  --seconds S           stop after S seconds of game time\n"
+           "  --screenshot FILE     write a PNG of the last frame\n"
+           "  --help                this text\n"
+           "exit codes: 0 ok, 1 run error (bad scene, no display), 2 bad command line, settings or script,\n"
+           "            3 a replay expect failed\n";
+}
+
+OptionsResult parse_options(const std::vector<std::string>& args) {
+    OptionsResult r;
+    Options& o = r.options;
+    std::size_t i = 0;
+    if (!args.empty() && args[0] == "check") {
+        o.mode = Options::Mode::check;
+        ++i;
+        if (i < args.size() && args[i].rfind("--", 0) != 0) o.check_scene = args[i++];
+    }
+    for (; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::optional<std::string> inline_value;
+        if (name.rfind("--", 0) == 0) {
+            if (auto eq = name.find('='); eq != std::string::npos) {
+                inline_value = name.substr(eq + 1);
+                name = name.substr(0, eq);
+            }
+        } else {
+            r.error = "unexpected argument '" + name + "'";
+            return r;
+        }
+        auto flag = [&](bool& field) {
+            if (inline_value) {
+                r.error = "option " + name + " takes no value";
+                return false;
+            }
+            field = true;
+            return true;
+        };
+        auto value = [&](std::string& out) {
+            if (inline_value) {
+                out = *inline_value;
+            } else if (i + 1 < args.size()) {
+                out = args[++i];
+            } else {
+                r.error = "option " + name + " needs a value";
+                return false;
+            }
+            if (out.empty()) {
+                r.error = "option " + name + " needs a value";
+                return false;
+            }
+            return true;
+        };
+
+        bool good = true;
+        std::string v;
+        if (name == "--help" || name == "-h") {
+            o.mode = Options::Mode::help;
+            return r;
+        } else if (name == "--headless") {
+            good = flag(o.headless);
+        } else if (name == "--package-build") {
+            good = flag(o.package_build);
+        } else if (name == "--scene") {
+            good = value(o.scene);
+        } else if (name == "--data-dir") {
+            good = value(o.data_dir);
+        } else if (name == "--settings") {
+            good = value(o.settings_path);
+        } else if (name == "--content") {
+            good = value(o.content_dir);
+        } else if (name == "--replay") {
+            good = value(o.replay);
+        } else if (name == "--screenshot") {
+            good = value(o.screenshot);
+        } else if (name == "--platform") {
+            good = value(v);
+            PlatformId id;
+            if (good && !parse_platform(v, id)) {
+                r.error = "unknown platform '" + v + "' (desktop, web or android)";
+                return r;
+            }
+            if (good) o.platform = v;
+        } else if (name == "--seconds") {
+            good = value(v);
+            double s = 0;
+            if (good && !parse_seconds(v, s)) {
+                r.error = "--seconds needs a non-negative number, not '" + v + "'";
+                return r;
+            }
+            if (good) o.seconds = s;
+        } else {
+            r.error = "unknown option '" + name + "'";
+            return r;
+        }
+        if (!good) return r;
+    }
+    if (o.mode == Options::Mode::check && (!o.replay.empty() || o.seconds || !o.screenshot.empty())) {
+        r.error = "check takes no --replay, --seconds or --screenshot";
+        return r;
+    }
+    return r;
+}
+
+}  // namespace lk

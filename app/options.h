@@ -1,0 +1,35 @@
+#pragma once
+// The command line: what the user asked for, before any file is read.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lk {
+
+struct Options {
+    enum class Mode { play, check, help };
+    Mode mode = Mode::play;
+    bool headless = false;
+    std::string scene;                    // "" : the shipped game
+    std::string check_scene;              // check [SCENE]; "" : the shipped game
+    std::string data_dir;                 // "" : the settings file, else the per-user folder
+    std::string settings_path;            // "" : content/settings.json when present
+    std::string content_dir;              // "" : found from the build or beside the executable
+    std::optional<std::string> platform;  // desktop | web | android (checked when parsed)
+    bool package_build = false;
+    std::string replay;
+    std::optional<double> seconds;
+    std::string screenshot;
+};
+
+struct OptionsResult {
+    Options options;
+    std::string error;  // "" when the command line is good
+    bool ok() const { return error.empty(); }
+};
+
+// `args` excludes the program name. Accepts "--name value" and "--name=value".
+OptionsResult parse_options(const std::vector<std::string>& args);
+std::string usage_text();
+
+}  // namespace lk

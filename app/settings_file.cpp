@@ -1,0 +1,87 @@
+#include "app/settings_file.h"
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/core/settings.h"
+#include "platform/log/log.h"
+
+namespace lk {
+
+namespace {
+using nlohmann::json;
+
+std::string resolve(const std::string& base, const std::string& p) {
+    if (p.empty() || base.empty() || std::filesystem::path(p).is_absolute()) return p;
+    return (std::filesystem::path(base) / p).lexically_normal().string();
+}
+}  // namespace
+
+SettingsFileResult parse_settings_text(const std::string& text, const std::string& label,
+                                       const std::string& base_dir) {
+    SettingsFileResult r;
+    json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (doc.is_discarded()) {
+        r.error = label + ": not valid JSON";
+        return r;
+    }
+    if (!doc.is_object()) {
+        r.error = label + ": expected a JSON object";
+        return r;
+    }
+    auto fail = [&](const std::string& key, const std::string& why) {
+        r.error = label + ": " + key + ": " + why;
+        return r;
+    };
+    SettingsFile& s = r.settings;
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        const std::string& key = it.key();
+        const json& v = it.value();
+        if (key == "platform") {
+            PlatformId id;
+            if (!v.is_string() || !parse_platform(v.get<std::string>(), id))
+                return fail(key, "expected \"desktop\", \"web\" or \"android\"");
+            s.platform = v.get<std::string>();
+        } else if (key == "package_build") {
+            if (!v.is_boolean()) return fail(key, "expected true or false");
+            s.package_build = v.get<bool>();
+        } else if (key == "data_dir" || key == "scene" || key == "title") {
+            if (!v.is_string() || v.get<std::string>().empty())
+                return fail(key, "expected a non-empty string");
+            std::string str = v.get<std::string>();
+            if (key == "data_dir") s.data_dir = resolve(base_dir, str);
+            if (key == "scene") s.scene = resolve(base_dir, str);
+            if (key == "title") s.title = str;
+        } else if (key == "window") {
+            if (!v.is_object()) return fail(key, "expected { \"width\": W, \"height\": H }");
+            for (auto w = v.begin(); w != v.end(); ++w) {
+                const json& n = w.value();
+                if (w.key() != "width" && w.key() != "height")
+                    return fail("window/" + w.key(), "unknown key");
+                if (!n.is_number_integer() || n.get<long long>() < 64 || n.get<long long>() > 16384)
+                    return fail("window/" + w.key(), "expected a whole number of pixels from 64 to 16384");
+                (w.key() == "width" ? s.window_width : s.window_height) = n.get<int>();
+            }
+        } else {
+            // A newer build's key: keep going, but say so.
+            log::warning(label + ": unknown key '" + key + "' ignored");
+        }
+    }
+    return r;
+}
+
+SettingsFileResult read_settings_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        SettingsFileResult r;
+        r.error = path + ": cannot read the settings file";
+        return r;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return parse_settings_text(ss.str(), path, std::filesystem::path(path).parent_path().string());
+}
+
+}  // namespace lk

@@ -1,0 +1,31 @@
+#pragma once
+// The settings file: JSON with the defaults a build ships, overridden by the command line.
+//   { "platform": "desktop", "package_build": false, "data_dir": "saves",
+//     "window": { "width": 1600, "height": 720 }, "title": "Latchkey", "scene": "scenes/main.json" }
+// Every key is optional. Relative paths are taken from the folder the settings file is in.
+#include <optional>
+#include <string>
+
+namespace lk {
+
+struct SettingsFile {
+    std::optional<std::string> platform;
+    std::optional<bool> package_build;
+    std::optional<std::string> data_dir;
+    std::optional<int> window_width, window_height;
+    std::optional<std::string> title;
+    std::optional<std::string> scene;
+};
+
+struct SettingsFileResult {
+    SettingsFile settings;
+    std::string error;  // "" when the file is good; names the file and the key
+    bool ok() const { return error.empty(); }
+};
+
+SettingsFileResult read_settings_file(const std::string& path);
+// `label` names the source in messages; `base_dir` resolves relative paths.
+SettingsFileResult parse_settings_text(const std::string& text, const std::string& label,
+                                       const std::string& base_dir);
+
+}  // namespace lk
