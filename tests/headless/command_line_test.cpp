@@ -1,0 +1,173 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/registry.h"
+#include "platform/core/settings.h"
+#include "platform/core/world.h"
+
+using namespace lk;
+namespace fs = std::filesystem;
+
+namespace {
+
+// What the running game saw, read back after the command line returns.
+struct Seen {
+    int ticks = 0;
+    double now = 0;
+    Settings settings;
+};
+Seen g_seen;
+
+class TimeProbe : public Component {
+  public:
+    static void reflect(Reflector<TimeProbe>&) {}
+    void on_tick(float) override {
+        ++g_seen.ticks;
+        g_seen.now = world().time().unscaled_now;
+        g_seen.settings = world().settings();
+    }
+};
+
+std::string fixture(const std::string& name) {
+    return std::string(LATCHKEY_FIXTURES) + "/replay/" + name;
+}
+
+struct CommandLine : ::testing::Test {
+    void SetUp() override {
+        Registry::instance().add<TimeProbe>("TimeProbe");
+        g_seen = {};
+        dir = fs::path(::testing::TempDir()) /
+              ("cli_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    int run(std::vector<std::string> args) {
+        out.str("");
+        err.str("");
+        return run_command_line(args, out, err);
+    }
+    std::string write(const std::string& name, const std::string& text) {
+        std::string p = (dir / name).string();
+        std::ofstream(p) << text;
+        return p;
+    }
+    std::string data() { return (dir / "data").string(); }
+
+    fs::path dir;
+    std::ostringstream out, err;
+};
+
+TEST_F(CommandLine, SecondsAdvanceGameTimeOnTheVirtualClock) {
+    EXPECT_EQ(run({"--headless", "--scene", fixture("clock.json"), "--data-dir", data(), "--seconds", "2"}),
+              0)
+        << err.str();
+    EXPECT_EQ(g_seen.ticks, 120);
+    EXPECT_NEAR(g_seen.now, 2.0, 1e-3);
+    EXPECT_TRUE(fs::is_directory(data()));  // the data folder is made when missing
+}
+
+TEST_F(CommandLine, ReplayThenSecondsRunsOnToTheTotal) {
+    std::string script = write("w.replay", "wait 0.5\n");
+    EXPECT_EQ(run({"--headless", "--scene", fixture("clock.json"), "--data-dir", data(), "--replay", script,
+                   "--seconds", "1"}),
+              0)
+        << err.str();
+    EXPECT_EQ(g_seen.ticks, 60);
+}
+
+TEST_F(CommandLine, MalformedSceneListsEveryErrorAndExits1) {
+    std::string scene = fixture("broken.json");
+    for (auto args : {std::vector<std::string>{"--headless", "--scene", scene, "--data-dir", data()},
+                      std::vector<std::string>{"check", scene}}) {
+        EXPECT_EQ(run(args), 1) << args[0];
+        std::string e = err.str();
+        EXPECT_NE(
+            e.find(scene + ": /root/children/0/components/0/type: unknown component class \"NoSuchClass\""),
+            std::string::npos)
+            << e;
+        EXPECT_NE(e.find(scene + ": /root/children/1/active: expected a boolean"), std::string::npos) << e;
+    }
+    EXPECT_EQ(g_seen.ticks, 0);
+}
+
+TEST_F(CommandLine, CheckPassesAGoodScene) {
+    EXPECT_EQ(run({"check", fixture("plain.json")}), 0) << err.str();
+    EXPECT_NE(out.str().find("plain.json: ok"), std::string::npos);
+}
+
+TEST_F(CommandLine, MissingSceneIsNamed) {
+    std::string nowhere = (dir / "nowhere.json").string();
+    EXPECT_EQ(run({"--headless", "--scene", nowhere, "--data-dir", data()}), 1);
+    EXPECT_NE(err.str().find("no scene file at " + nowhere), std::string::npos) << err.str();
+    EXPECT_EQ(run({"check", nowhere}), 1);
+}
+
+TEST_F(CommandLine, ReplayOutcomesAndTheirExitCodes) {
+    std::string bad = write("bad.replay", "wait 1\ntap\n");
+    EXPECT_EQ(run({"--headless", "--scene", fixture("plain.json"), "--data-dir", data(), "--replay", bad}),
+              2);
+    EXPECT_NE(err.str().find(bad + ": line 2: expected 'tap PATH'"), std::string::npos) << err.str();
+
+    std::string fails = fixture("plain_fails.replay");
+    EXPECT_EQ(run({"--headless", "--scene", fixture("plain.json"), "--data-dir", data(), "--replay", fails}),
+              3);
+    EXPECT_NE(err.str().find("line 3: expected active Shelf=true, got false"), std::string::npos)
+        << err.str();
+
+    EXPECT_EQ(run({"--headless", "--scene", fixture("plain.json"), "--data-dir", data(), "--replay",
+                   fixture("plain.replay")}),
+              0)
+        << err.str();
+
+    EXPECT_EQ(run({"--headless", "--scene", fixture("plain.json"), "--data-dir", data(), "--replay",
+                   (dir / "none.replay").string()}),
+              2);
+    EXPECT_NE(err.str().find("cannot read replay script"), std::string::npos) << err.str();
+}
+
+TEST_F(CommandLine, SettingsFileGivesDefaultsAndTheCommandLineWins) {
+    std::string settings =
+        write("settings.json", R"({"platform":"web","package_build":true,"data_dir":"from_settings"})");
+    ASSERT_EQ(
+        run({"--headless", "--settings", settings, "--scene", fixture("clock.json"), "--seconds", "0.1"}), 0)
+        << err.str();
+    EXPECT_EQ(g_seen.settings.platform, PlatformId::web);
+    EXPECT_TRUE(g_seen.settings.package_build);
+    EXPECT_EQ(fs::path(g_seen.settings.data_dir), dir / "from_settings");
+
+    ASSERT_EQ(run({"--headless", "--settings", settings, "--platform", "android", "--data-dir", data(),
+                   "--scene", fixture("clock.json"), "--seconds", "0.1"}),
+              0)
+        << err.str();
+    EXPECT_EQ(g_seen.settings.platform, PlatformId::android);
+    EXPECT_EQ(g_seen.settings.data_dir, data());
+}
+
+TEST_F(CommandLine, BadInputsExit2WithAMessage) {
+    std::string bad_settings = write("bad.json", R"({"platform":"ios"})");
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--nope"}, "unknown option '--nope'"},
+        {{"--headless", "--seconds"}, "needs a value"},
+        {{"--settings", bad_settings}, "bad.json: platform: expected"},
+        {{"--settings", (dir / "absent.json").string()}, "cannot read the settings file"},
+        {{"--content", (dir / "absent").string()}, "is not a folder"},
+    };
+    for (auto& [args, want] : cases) {
+        EXPECT_EQ(run(args), 2) << args[0];
+        EXPECT_NE(err.str().find(want), std::string::npos) << err.str();
+    }
+}
+
+TEST_F(CommandLine, HelpListsTheOptions) {
+    EXPECT_EQ(run({"--help"}), 0);
+    for (const char* o : {"--headless", "--scene", "--data-dir", "--settings", "--platform",
+                          "--package-build", "--replay", "--seconds", "--screenshot", "check"})
+        EXPECT_NE(out.str().find(o), std::string::npos) << o;
+}
+
+}  // namespace
