@@ -7,7 +7,9 @@
 // `Global::obj_arr.set(n)` writes (refused outside the array), so content numbers never index past it.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/flag_array.h"
@@ -17,6 +19,7 @@
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/math/vec.h"
+#include "platform/time/task.h"
 
 namespace lk {
 class TextLabel;
@@ -235,6 +238,7 @@ class Global : public lk::Component {
     static inline bool& game_loaded = state_.game_loaded;
     static inline bool& adfree = state_.adfree;
     static inline bool& vip_purchased = state_.vip_purchased;
+    static inline std::vector<std::int32_t>& pending_removals = state_.pending_removals;
 
     // ---- instance fields (scene settings), in declaration order
     std::vector<WebNames> web_names;
@@ -269,6 +273,10 @@ class Global : public lk::Component {
     std::vector<lk::Ref<lk::Node>> android_promotion_arr;
 
     static void reflect(lk::Reflector<Global>& r);
+    // Adds scene fields to Global's registration from the code that defines a referenced class, where
+    // that class is complete, e.g.
+    //   Global::reflect_more([](lk::Reflector<Global>& r) { r.field("box_add", &Global::box_add); });
+    static void reflect_more(const std::function<void(lk::Reflector<Global>&)>& fn);
 
     // The Global on the world's root node (null when there is none).
     static Global* find(lk::World& world);
@@ -327,10 +335,19 @@ class Global : public lk::Component {
     void purchase_checker();
     void game_progress_update();
     void gd_first_ad_calling();
+    // Starts the remote ad configuration request; the ad services install the hook.
     void remote_config_request();
+    static inline std::function<void(Global&)> remote_config_hook;
 
   private:
     // Runs the removal of one item now (shared by iobj_remove_fun and iobj_remove_global).
     void remove_item_now(int item);
     AudioManager* audio_manager();
+    lk::Task shake_task(int generation, float duration, lk::Vec2 strength, int vibrato, float randomness);
+    lk::Vec3 shake_home_{};
+    bool shaking_ = false;
+    int shake_generation_ = 0;
+    // Calls a named operation on the first active component of a registered class (the way this class
+    // reaches components of other parts without their headers); false when there is none.
+    bool call_component(std::string_view type, std::string_view operation, const std::string& argument);
 };

@@ -1,0 +1,104 @@
+// Sound modes and the calls between the game and a host page.
+#include "core/global.h"
+#include "platform/core/world.h"
+#include "platform/log/log.h"
+#include "platform/render/visuals.h"
+#include "platform/services/platform.h"
+#include "platform/time/task.h"
+
+namespace {
+void set_active(lk::Node* n, bool on) {
+    if (n) n->set_active(on);
+}
+
+void set_alpha(lk::Node& n, float a) {
+    if (auto* s = n.get<lk::Sprite>()) s->set_alpha(a);
+    if (auto* i = n.get<lk::Image>()) i->set_alpha(a);
+}
+
+lk::Task fade_out(lk::Ref<lk::Node> node, lk::World& world) {
+    co_await lk::wait(0.2f);
+    float t = 0;
+    while (node && t < 0.2f) {
+        co_await lk::next_frame();
+        t += world.time().delta;
+        if (node) set_alpha(*node, t >= 0.2f ? 0.0f : 1.0f - t / 0.2f);
+    }
+}
+}  // namespace
+
+void Global::send_host_message(const std::string& name, const std::string& value) {
+    if (!package_build) return;
+    world().platform().host().send_message_fun("Quillmoor_1", name, value);
+}
+
+void Global::game_music_control(int music_val) {
+    main_music_val = music_val;
+    send_host_message("music", std::to_string(main_music_val));
+    lk::Node* icons = Left_menu_mc ? Left_menu_mc->find_child("Sound") : nullptr;
+    auto show_icon = [&](int shown) {
+        if (!icons) return;
+        for (int i = 0; i < 3; ++i)
+            set_active(icons->child(i), i == shown);
+    };
+    switch (music_val) {
+        case 1:
+            show_icon(0);
+            bg_music = true;
+            vfx_sound = true;
+            Stop_Sound("Bg_snd");
+            Play_Sound("Bg_snd");
+            break;
+        case 2:
+            show_icon(1);
+            bg_music = false;
+            vfx_sound = true;
+            Stop_Sound("Bg_snd");
+            break;
+        case 3:
+            show_icon(2);
+            bg_music = false;
+            vfx_sound = false;
+            Stop_Sound("Bg_snd");
+            break;
+        default:
+            break;
+    }
+}
+
+void Global::game_vfx_control(int vfx_val) {
+    if (vfx_val == 0) vfx_sound = false;
+    if (vfx_val == 1) vfx_sound = true;
+}
+
+void Global::nimbus_call(const std::string& domain) {
+    lk::log::debug("domain_name" + domain);
+    website_name = domain;
+}
+
+void Global::webview_game_complete() {
+    send_host_message("Completed", "Completed");
+}
+
+void Global::back_to_game() {
+    if (!Black_mc) return;
+    Black_mc->set_active(true);
+    set_alpha(*Black_mc, 1);
+    start_task(fade_out(Black_mc, world()));
+    invoke("black_end", 0.4f);
+}
+
+void Global::black_end() {
+    if (!Black_mc) return;
+    set_alpha(*Black_mc, 0);
+    Black_mc->set_active(false);
+}
+
+void Global::ita_mid_call() {
+    if (!call_component("NimbusAds", "ShowInterestialAds", "")) lk::log::debug("ita_mid_call: no ad manager");
+}
+
+void Global::game_end() {
+    send_host_message("game_completed", "game_completed");
+    lk::log::debug("Final...Percentage..value...." + std::to_string(progress_count));
+}

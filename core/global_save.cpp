@@ -1,0 +1,114 @@
+#include "core/global.h"
+#include "core/save_file.h"
+#include "platform/core/world.h"
+#include "platform/log/log.h"
+#include "platform/services/platform.h"
+
+namespace {
+// The save file's base name comes from the scene; it must name a file inside the data folder.
+bool safe_file_name(const std::string& n) {
+    if (n.empty() || n == "." || n == "..") return false;
+    for (char c : n)
+        if (c == '/' || c == '\\' || c == ':' || c == '\0') return false;
+    return true;
+}
+}  // namespace
+
+std::string Global::save_path() const {
+    std::string name = game_name;
+    if (!safe_file_name(name)) {
+        lk::log::error("game_name \"" + name + "\" is not a plain file name; saving as Escape");
+        name = "Escape";
+    }
+    std::string dir = world().platform().storage().data_dir();
+    return dir + "/" + name + ".txt";
+}
+
+void Global::SaveGame() {
+    SaveData d;
+    d.hit_arr = hit_arr;
+    d.seen_arr = seen_arr;
+    d.code_arr = code_arr;
+    d.door_arr = door_arr;
+    d.book_arr = book_arr;
+    d.inv_arr = inv_arr;
+    d.obj_arr = obj_arr;
+    d.resume = resume;
+    d.adfree = adfree;
+    d.vip_purchased = vip_purchased;
+    d.Coins = Coins;
+    d.progress_count = progress_count;
+    d.video_activated = video_activated;
+    d.area_activated = area_activated;
+    d.book_activated = book_activated;
+    d.obj_eff_arr1 = obj_eff_arr1;
+
+    std::string path = save_path();
+    // Written beside the old file and renamed over it, so a failure leaves the old file whole.
+    if (!world().platform().storage().write_atomic(path, save_file::encode(d))) {
+        lk::log::error("could not write the save file " + path);
+        return;
+    }
+    if (world().settings().is_web()) world().platform().host().SyncFiles();
+}
+
+void Global::LoadGame() {
+    auto& storage = world().platform().storage();
+    std::string path = save_path();
+    if (!storage.exists(path)) {
+        lk::log::debug("There is no save data!");
+        return;
+    }
+    std::string bytes;
+    SaveData d;
+    std::string why;
+    if (!storage.read(path, bytes)) {
+        why = "it cannot be read";
+    } else if (!save_file::decode(bytes, d, why)) {
+        why = "it is damaged: " + why;
+    }
+    if (!why.empty()) {
+        // Keep the unreadable file for inspection instead of overwriting it at the next save.
+        std::string kept = path + ".bad";
+        storage.remove(kept);
+        if (storage.rename(path, kept))
+            lk::log::error("save file " + path + " not loaded (" + why + "); kept as " + kept +
+                           ", starting a new game");
+        else
+            lk::log::error("save file " + path + " not loaded (" + why + "); starting a new game");
+        return;
+    }
+    inv_arr = d.inv_arr;
+    hit_arr = d.hit_arr;
+    code_arr = d.code_arr;
+    door_arr = d.door_arr;
+    book_arr = d.book_arr;
+    seen_arr = d.seen_arr;
+    obj_arr = d.obj_arr;
+    resume = d.resume;
+    adfree = d.adfree;
+    vip_purchased = d.vip_purchased;
+    Coins = d.Coins;
+    progress_count = d.progress_count;
+    video_activated = d.video_activated;
+    area_activated = d.area_activated;
+    book_activated = d.book_activated;
+    obj_eff_arr1 = d.obj_eff_arr1;
+}
+
+void Global::ResetData() {
+    auto& storage = world().platform().storage();
+    std::string path = save_path();
+    if (!storage.exists(path)) return;
+    if (!storage.remove(path)) lk::log::error("could not delete the save file " + path);
+    obj_eff_arr1.clear();
+    hit_arr.clear();
+    obj_arr.clear();
+    seen_arr.clear();
+    code_arr.clear();
+    door_arr.clear();
+    inv_arr = IntArrayList::zeros(5);
+    resume = false;
+    progress_count = 0;
+    lk::log::debug("Data reset complete!");
+}

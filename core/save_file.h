@@ -1,0 +1,44 @@
+#pragma once
+// The save record and its binary form: one object graph in the published .NET remoting binary
+// format, root = the record, with its 16 members in file order.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/global.h"
+
+struct Global::SaveData {
+    Flags315 hit_arr;
+    Flags315 obj_eff_arr1;
+    Flags315 obj_arr;
+    Flags315 seen_arr;
+    Flags315 code_arr;
+    Flags315 door_arr;
+    Flags25 book_arr;
+    IntArrayList inv_arr = IntArrayList::zeros(5);
+    bool resume = false;
+    bool adfree = false;
+    bool vip_purchased = false;
+    std::int32_t Coins = 0;
+    std::int32_t progress_count = 0;
+    bool video_activated = false;
+    bool area_activated = false;
+    bool book_activated = false;
+
+    friend bool operator==(const SaveData&, const SaveData&) = default;
+};
+
+namespace save_file {
+
+// The display name of the module that defines the record, written into the library record.
+inline constexpr std::string_view kLibraryName =
+    "Latchkey-Game, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+inline constexpr std::string_view kClassName = "Global+SaveData";
+
+std::string encode(const Global::SaveData& data);
+// Reads a whole stream; false with `error` set when it is truncated, malformed, holds another record,
+// or holds values the game cannot use (array lengths other than 315 / 25, items outside 0..314).
+// `out` is written only on success.
+bool decode(std::string_view bytes, Global::SaveData& out, std::string& error);
+
+}  // namespace save_file
