@@ -38,6 +38,8 @@ class Desktop {
     double seconds_now();
     // True when a window can be shown (a display server is reachable).
     static bool display_available();
+    // Frames actually drawn so far: an unchanged screen is not drawn again.
+    int frames_drawn() const;
 
     struct Impl;
 

@@ -1,0 +1,354 @@
+#include "backends/sdl/desktop.h"
+
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+
+#include "backends/sdl/painter.h"
+#include "backends/sdl/services.h"
+#include "backends/sdl/state.h"
+#include "platform/input/input.h"
+#include "platform/log/log.h"
+#include "platform/render/camera.h"
+#include "platform/render/draw_list.h"
+
+namespace lk::sdl {
+
+namespace {
+
+constexpr std::size_t kCapturesKept = 8;
+constexpr Uint32 kIdleWaitMs = 33;  // an idle screen still runs game timers about 30 times a second
+constexpr double kFrameSeconds = 1.0 / 60;
+
+bool env_set(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+std::string env_or(const char* name, const char* fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? v : fallback;
+}
+
+// SDL itself and its image and font libraries, started in order and stopped in reverse.
+struct SdlLibraries {
+    bool sdl = false, image = false, ttf = false;
+    ~SdlLibraries() {
+        if (ttf) TTF_Quit();
+        if (image) IMG_Quit();
+        if (sdl) SDL_Quit();
+    }
+};
+
+}  // namespace
+
+struct Desktop::Impl {
+    SdlLibraries libraries;
+    DesktopOptions options;
+    DesktopState state;
+    WindowPtr window;
+    RendererPtr renderer;
+    std::unique_ptr<TextureCache> textures;
+    std::unique_ptr<TextCache> text;
+    std::unique_ptr<Painter> painter;
+    std::unique_ptr<DesktopPlatform> platform;
+
+    TexturePtr frame;  // the last drawn frame, kept for write_png, captures and idle frames
+    Vec2 frame_size{};
+    std::vector<DrawItem> last_list;
+    bool dirty = true;
+    bool idle = false;
+    bool vsync = false;
+    int frames_drawn = 0;
+    int captures_made = 0;
+    std::deque<std::string> capture_names;
+    SDL_FingerID finger = 0;
+    bool finger_down = false;
+    Uint64 start_counter = SDL_GetPerformanceCounter();
+    double last_frame = 0;
+
+    double now() const {
+        return static_cast<double>(SDL_GetPerformanceCounter() - start_counter) /
+               static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+
+    // Window points (mouse) to the drawable pixels the camera works in.
+    Vec2 to_pixels(float x, float y) const {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window.get(), &ww, &wh);
+        Vec2 d = state.drawable_size();
+        if (ww <= 0 || wh <= 0) return {x, y};
+        return {x * d.x / static_cast<float>(ww), y * d.y / static_cast<float>(wh)};
+    }
+
+    void toggle_fullscreen() {
+        bool full = SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        if (SDL_SetWindowFullscreen(window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            log::warning(std::string("could not change full screen: ") + SDL_GetError());
+        dirty = true;
+    }
+
+    static int button_of(Uint8 b) { return b == SDL_BUTTON_RIGHT ? 1 : b == SDL_BUTTON_MIDDLE ? 2 : 0; }
+
+    void handle(const SDL_Event& e, Input& input) {
+        switch (e.type) {
+            case SDL_QUIT:
+                state.quit = true;
+                break;
+            case SDL_WINDOWEVENT:
+                dirty = true;
+                break;
+            case SDL_KEYDOWN: {
+                auto key = e.key.keysym.sym;
+                if ((key == SDLK_ESCAPE || key == SDLK_AC_BACK) && !e.key.repeat) input.back_key();
+                bool alt_enter =
+                    (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
+                if ((key == SDLK_F11 || alt_enter) && !e.key.repeat) toggle_fullscreen();
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                if (e.button.which == SDL_TOUCH_MOUSEID) break;  // the finger events carry it
+                Vec2 p = to_pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                if (e.type == SDL_MOUSEBUTTONDOWN)
+                    input.pointer_down(p, button_of(e.button.button));
+                else
+                    input.pointer_up(p, button_of(e.button.button));
+                break;
+            }
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                input.pointer_move(to_pixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                // One finger is the pointer; others are ignored until it lifts.
+                Vec2 d = state.drawable_size();
+                Vec2 p{e.tfinger.x * d.x, e.tfinger.y * d.y};
+                if (e.type == SDL_FINGERDOWN && !finger_down) {
+                    finger_down = true;
+                    finger = e.tfinger.fingerId;
+                    input.pointer_down(p, 0);
+                } else if (finger_down && e.tfinger.fingerId == finger) {
+                    if (e.type == SDL_FINGERMOTION) {
+                        input.pointer_move(p);
+                    } else if (e.type == SDL_FINGERUP) {
+                        finger_down = false;
+                        input.pointer_up(p, 0);
+                    }
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+
+    bool ensure_frame(Vec2 size) {
+        if (frame && size == frame_size) return true;
+        frame.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                      static_cast<int>(size.x), static_cast<int>(size.y)));
+        frame_size = size;
+        if (!frame) {
+            log::error(std::string("could not make the frame texture: ") + SDL_GetError());
+            return false;
+        }
+        SDL_SetTextureBlendMode(frame.get(), SDL_BLENDMODE_NONE);
+        return true;
+    }
+
+    SurfacePtr read(const SDL_Rect& r) {
+        SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, r.w, r.h, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (!s) return nullptr;
+        SDL_SetRenderTarget(renderer.get(), frame.get());
+        int rc = SDL_RenderReadPixels(renderer.get(), &r, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch);
+        SDL_SetRenderTarget(renderer.get(), nullptr);
+        if (rc != 0) return nullptr;
+        return s;
+    }
+
+    void take_captures() {
+        if (state.capture_requests.empty()) return;
+        auto requests = std::move(state.capture_requests);
+        state.capture_requests.clear();
+        Viewport v = letterbox(frame_size);
+        SDL_Rect r{static_cast<int>(std::lround(v.x)), static_cast<int>(std::lround(v.y)),
+                   static_cast<int>(std::lround(v.w)), static_cast<int>(std::lround(v.h))};
+        for (auto& done : requests) {
+            SurfacePtr pixels = frame ? read(r) : nullptr;
+            if (!pixels) {
+                log::warning(std::string("screen capture failed: ") + SDL_GetError());
+                continue;
+            }
+            std::string name = "@capture/" + std::to_string(++captures_made);
+            int w = pixels->w, h = pixels->h;
+            textures->put(name, std::move(pixels));
+            capture_names.push_back(name);
+            // Old captures go, so a long session does not pile up full-screen textures.
+            while (capture_names.size() > kCapturesKept) {
+                textures->drop(capture_names.front());
+                capture_names.pop_front();
+            }
+            if (done) state.deliveries.push_back([done = std::move(done), name, w, h] { done(name, w, h); });
+        }
+    }
+
+    void render(World& world) {
+        Vec2 size = state.drawable_size();
+        if (size.x <= 0 || size.y <= 0) return;
+        auto list = build_draw_list(world);
+        bool redraw = dirty || !frame || size != frame_size || list != last_list;
+        idle = !redraw;
+        if (redraw && ensure_frame(size)) {
+            SDL_SetRenderTarget(renderer.get(), frame.get());
+            painter->paint(list, size);
+            SDL_SetRenderTarget(renderer.get(), nullptr);
+            text->end_frame();
+            last_list = std::move(list);
+            dirty = false;
+            ++frames_drawn;
+        }
+        take_captures();
+        if (redraw && frame) {
+            SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
+            SDL_RenderClear(renderer.get());
+            SDL_RenderCopy(renderer.get(), frame.get(), nullptr, nullptr);
+            SDL_RenderPresent(renderer.get());
+        }
+    }
+
+    void wait() {
+        if (state.offscreen) return;  // nobody watches: tools run as fast as they can
+        if (idle) {
+            // Nothing moved: sleep until input arrives or a game timer may be due.
+            SDL_WaitEventTimeout(nullptr, static_cast<int>(kIdleWaitMs));
+        } else if (!vsync) {
+            double left = last_frame + kFrameSeconds - now();
+            if (left > 0) SDL_Delay(static_cast<Uint32>(left * 1000));
+        }
+        last_frame = now();
+    }
+};
+
+bool Desktop::display_available() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::string driver = env_or("SDL_VIDEODRIVER", "");
+    if (driver == "dummy" || driver == "offscreen") return false;
+    return env_set("DISPLAY") || env_set("WAYLAND_DISPLAY");
+#else
+    return true;
+#endif
+}
+
+std::unique_ptr<Desktop> Desktop::create(const DesktopOptions& options, std::string* error) {
+    auto fail = [&](std::string why) -> std::unique_ptr<Desktop> {
+        if (error) *error = std::move(why);
+        return nullptr;
+    };
+    if (!options.offscreen && !display_available())
+        return fail(
+            "no display: there is no screen to open a window on (DISPLAY and WAYLAND_DISPLAY are not set). "
+            "Run with --headless to play without a window, or add --screenshot FILE to draw the last frame "
+            "to a PNG file.");
+    auto impl = std::make_unique<Impl>();
+    impl->options = options;
+    impl->state.offscreen = options.offscreen;
+    impl->state.content_dir = options.content_dir;
+    if (options.offscreen) {
+        std::string driver = env_or("SDL_VIDEODRIVER", "");
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver == "offscreen" ? "offscreen" : "dummy",
+                                SDL_HINT_OVERRIDE);
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return fail(std::string("SDL could not start: ") + SDL_GetError());
+    impl->libraries.sdl = true;
+    impl->libraries.image = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+    if (TTF_Init() != 0) return fail(std::string("the font library could not start: ") + TTF_GetError());
+    impl->libraries.ttf = true;
+
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.offscreen) flags |= SDL_WINDOW_HIDDEN;
+    int w = options.width > 0 ? options.width : 1600, h = options.height > 0 ? options.height : 720;
+    impl->window.reset(
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags));
+    if (!impl->window) return fail(std::string("could not open a window: ") + SDL_GetError());
+    if (!options.offscreen)
+        impl->renderer.reset(SDL_CreateRenderer(
+            impl->window.get(), -1,
+            SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE));
+    if (!impl->renderer)
+        impl->renderer.reset(SDL_CreateRenderer(impl->window.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!impl->renderer) return fail(std::string("could not make a renderer: ") + SDL_GetError());
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(impl->renderer.get(), &info);
+    impl->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    if (!SDL_RenderTargetSupported(impl->renderer.get()))
+        return fail("the renderer cannot draw into textures");
+    log::debug(std::string("renderer: ") + (info.name ? info.name : "?") + (impl->vsync ? ", vsync" : ""));
+
+    impl->state.window = impl->window.get();
+    impl->state.renderer = impl->renderer.get();
+    impl->textures = std::make_unique<TextureCache>(impl->renderer.get(), options.content_dir);
+    impl->state.textures = impl->textures.get();
+    impl->text = std::make_unique<TextCache>(impl->renderer.get(), options.content_dir);
+    impl->painter = std::make_unique<Painter>(impl->renderer.get(), *impl->textures, *impl->text);
+    impl->platform = std::make_unique<DesktopPlatform>(impl->state, options.data_dir);
+
+    if (SurfacePtr icon = impl->textures->load_surface("art/icon.svg", 64))
+        SDL_SetWindowIcon(impl->window.get(), icon.get());
+    else
+        log::debug("window icon art/icon.svg not found in the content folder");
+    return std::unique_ptr<Desktop>(new Desktop(std::move(impl)));
+}
+
+Desktop::Desktop(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Desktop::~Desktop() = default;
+
+Platform& Desktop::platform() {
+    return *impl_->platform;
+}
+
+bool Desktop::pump(World& world) {
+    auto due = std::move(impl_->state.deliveries);
+    impl_->state.deliveries.clear();
+    for (auto& fn : due)
+        fn();
+    Input& input = world.input();
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        impl_->handle(e, input);
+    input.set_window_size(impl_->state.drawable_size());
+    return !impl_->state.quit;
+}
+
+void Desktop::render(World& world) {
+    impl_->render(world);
+}
+
+bool Desktop::write_png(const std::string& path) {
+    if (!impl_->frame) return false;
+    SDL_Rect all{0, 0, static_cast<int>(impl_->frame_size.x), static_cast<int>(impl_->frame_size.y)};
+    SurfacePtr s = impl_->read(all);
+    if (!s || IMG_SavePNG(s.get(), path.c_str()) != 0) {
+        log::error("could not write " + path + ": " + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void Desktop::wait_for_next_frame() {
+    impl_->wait();
+}
+double Desktop::seconds_now() {
+    return impl_->now();
+}
+int Desktop::frames_drawn() const {
+    return impl_->frames_drawn;
+}
+
+}  // namespace lk::sdl

@@ -1,0 +1,35 @@
+#pragma once
+// What the desktop's services share with its frame loop.
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "backends/sdl/sdl_handles.h"
+#include "platform/math/vec.h"
+
+namespace lk::sdl {
+
+class TextureCache;
+
+struct DesktopState {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    TextureCache* textures = nullptr;
+    bool offscreen = false;
+    bool quit = false;
+    std::string content_dir;
+    // Answers that arrive on a later frame: run at the start of the next pump.
+    std::deque<std::function<void()>> deliveries;
+    // Captures asked for this frame, taken when it is drawn.
+    std::vector<std::function<void(const std::string&, int, int)>> capture_requests;
+
+    // Pixels the renderer draws into (larger than the window's size on a high-density screen).
+    Vec2 drawable_size() const {
+        int w = 0, h = 0;
+        if (renderer) SDL_GetRendererOutputSize(renderer, &w, &h);
+        return {static_cast<float>(w), static_cast<float>(h)};
+    }
+};
+
+}  // namespace lk::sdl

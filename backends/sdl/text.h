@@ -1,0 +1,43 @@
+#pragma once
+// Text rasterised with a TrueType font at the pixel size it is shown at, white (tinted when drawn),
+// wrapped to a width and aligned. Results are kept while they are in use.
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "backends/sdl/sdl_handles.h"
+
+namespace lk::sdl {
+
+class TextCache {
+  public:
+    TextCache(SDL_Renderer* renderer, std::string content_dir);
+
+    struct Block {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+    };
+    // align: 0 left, 1 centre, 2 right; wrap_px 0 breaks only at newlines.
+    Block get(const std::string& text, int px, bool bold, int wrap_px, int align);
+    // Drops blocks not used for a while; call once per drawn frame.
+    void end_frame();
+
+  private:
+    TTF_Font* font(int px, bool bold);
+    std::string font_file(bool bold) const;
+
+    using Key = std::tuple<std::string, int, bool, int, int>;
+    struct Entry {
+        TexturePtr texture;
+        int w = 0, h = 0;
+        std::uint64_t used = 0;
+    };
+    SDL_Renderer* renderer_;
+    std::string content_dir_;
+    std::map<std::pair<int, bool>, FontPtr> fonts_;
+    std::map<Key, Entry> blocks_;
+    std::uint64_t frame_ = 0;
+    bool warned_ = false;
+};
+
+}  // namespace lk::sdl

@@ -1,0 +1,173 @@
+#include "backends/sdl/textures.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/log/log.h"
+
+namespace lk::sdl {
+
+namespace {
+
+constexpr int kMaxRaster = 4096;
+constexpr std::size_t kRastersPerImage = 3;
+
+bool is_svg(const std::string& path, const std::string& bytes) {
+    auto ext = std::filesystem::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext == ".svg" || bytes.find("<svg") != std::string::npos;
+}
+
+bool read_file(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+SurfacePtr load_svg(const std::string& bytes, int width) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) return nullptr;
+    SurfacePtr s(width > 0 ? IMG_LoadSizedSVG_RW(rw, width, 0) : IMG_LoadSVG_RW(rw));
+    SDL_RWclose(rw);
+    return s;
+}
+
+}  // namespace
+
+TextureCache::TextureCache(SDL_Renderer* renderer, std::string content_dir)
+    : renderer_(renderer), content_dir_(std::move(content_dir)) {}
+
+std::string TextureCache::resolve(const std::string& image) const {
+    std::filesystem::path p(image);
+    if (p.is_relative() && !content_dir_.empty()) p = std::filesystem::path(content_dir_) / p;
+    return p.string();
+}
+
+SurfacePtr TextureCache::load_surface(const std::string& image, int svg_width) {
+    std::string bytes;
+    if (!read_file(resolve(image), bytes) || bytes.empty()) return nullptr;
+    if (is_svg(image, bytes)) return load_svg(bytes, svg_width);
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) return nullptr;
+    return SurfacePtr(IMG_Load_RW(rw, 1));
+}
+
+TextureCache::Entry& TextureCache::entry(const std::string& image) {
+    Entry& e = entries_[image];
+    if (e.loaded) return e;
+    e.loaded = true;
+    if (image.rfind("@capture/", 0) == 0) {
+        e.missing = true;  // a capture that was never made or has been dropped
+        log::warning("image not found: " + image);
+        return e;
+    }
+    std::string bytes;
+    if (!read_file(resolve(image), bytes) || bytes.empty()) {
+        e.missing = true;
+        log::warning("image not found: " + image);
+        return e;
+    }
+    if (is_svg(image, bytes)) {
+        SurfacePtr s = load_svg(bytes, 0);
+        if (!s) {
+            e.missing = true;
+            log::warning("image could not be read: " + image + " (" + SDL_GetError() + ")");
+            return e;
+        }
+        e.svg = true;
+        e.svg_bytes = std::move(bytes);
+        e.size = {static_cast<float>(s->w), static_cast<float>(s->h)};
+        return e;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SurfacePtr s(rw ? IMG_Load_RW(rw, 1) : nullptr);
+    if (s) e.texture.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
+    if (!e.texture) {
+        e.missing = true;
+        log::warning("image could not be read: " + image + " (" + SDL_GetError() + ")");
+        return e;
+    }
+    SDL_SetTextureBlendMode(e.texture.get(), SDL_BLENDMODE_BLEND);
+    e.size = {static_cast<float>(s->w), static_cast<float>(s->h)};
+    return e;
+}
+
+Vec2 TextureCache::natural_size(const std::string& image) {
+    Entry& e = entry(image);
+    return e.missing ? Vec2{} : e.size;
+}
+
+SDL_Texture* TextureCache::svg_raster(Entry& e, int width) {
+    auto it = std::find_if(e.rasters.begin(), e.rasters.end(), [&](auto& r) { return r.first == width; });
+    if (it != e.rasters.end()) {
+        std::rotate(it, it + 1, e.rasters.end());
+        return e.rasters.back().second.get();
+    }
+    SurfacePtr s = load_svg(e.svg_bytes, width);
+    if (!s) return nullptr;
+    TexturePtr t(SDL_CreateTextureFromSurface(renderer_, s.get()));
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
+    if (e.rasters.size() >= kRastersPerImage) e.rasters.erase(e.rasters.begin());
+    e.rasters.emplace_back(width, std::move(t));
+    return e.rasters.back().second.get();
+}
+
+SDL_Texture* TextureCache::get(const std::string& image, float w, float h) {
+    Entry& e = entry(image);
+    if (e.missing) return nullptr;
+    if (!e.svg) return e.texture.get();
+    // Scale steps of a quarter octave: sharp enough, and a scale tween re-rasterises only now and then.
+    float scale = std::max(w / std::max(e.size.x, 1.0f), h / std::max(e.size.y, 1.0f));
+    scale = std::exp2(std::ceil(std::log2(std::max(scale, 1e-3f)) * 4) / 4);
+    float limit = kMaxRaster / std::max(e.size.x, e.size.y);
+    int width = static_cast<int>(std::lround(e.size.x * std::min(scale, limit)));
+    return svg_raster(e, std::clamp(width, 1, kMaxRaster));
+}
+
+void TextureCache::put(const std::string& name, SurfacePtr pixels) {
+    Entry e;
+    e.loaded = true;
+    e.size = {static_cast<float>(pixels->w), static_cast<float>(pixels->h)};
+    e.texture.reset(SDL_CreateTextureFromSurface(renderer_, pixels.get()));
+    if (e.texture) SDL_SetTextureBlendMode(e.texture.get(), SDL_BLENDMODE_BLEND);
+    e.missing = !e.texture;
+    entries_[name] = std::move(e);
+}
+
+void TextureCache::drop(const std::string& name) {
+    entries_.erase(name);
+}
+
+SDL_Texture* TextureCache::soft_dot() {
+    if (dot_) return dot_.get();
+    constexpr int n = 64;
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!s) return nullptr;
+    for (int y = 0; y < n; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < n; ++x) {
+            float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
+            float d = std::sqrt(dx * dx + dy * dy);
+            // Solid core, smooth fall-off to nothing at the rim.
+            float a = std::clamp((1 - d) / 0.6f, 0.0f, 1.0f);
+            a = a * a * (3 - 2 * a);
+            auto alpha = static_cast<Uint32>(std::lround(a * 255));
+            row[x] = (alpha << 24) | 0xFFFFFFu;
+        }
+    }
+    dot_.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
+    if (dot_) SDL_SetTextureBlendMode(dot_.get(), SDL_BLENDMODE_BLEND);
+    return dot_.get();
+}
+
+}  // namespace lk::sdl

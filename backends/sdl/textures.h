@@ -1,0 +1,49 @@
+#pragma once
+// Textures by image path, loaded once. SVGs are rasterised near the size they are drawn at, so
+// they stay sharp at any window size; a missing image warns once and yields null.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "backends/sdl/sdl_handles.h"
+#include "platform/math/vec.h"
+
+namespace lk::sdl {
+
+class TextureCache {
+  public:
+    TextureCache(SDL_Renderer* renderer, std::string content_dir);
+
+    // The texture to draw `image` with at about w x h pixels; null when it cannot be loaded.
+    SDL_Texture* get(const std::string& image, float w, float h);
+    // The image's own size in pixels ((0,0) when unknown).
+    Vec2 natural_size(const std::string& image);
+    // Registers a texture made at run time (a screen capture) under `name`.
+    void put(const std::string& name, SurfacePtr pixels);
+    void drop(const std::string& name);
+    // A white round dot with a soft edge, for particles without an image.
+    SDL_Texture* soft_dot();
+    // The file an image path names (relative paths are under the content folder).
+    std::string resolve(const std::string& image) const;
+    // Loads an image file as pixels at its own size (SVG rasterised); null when it cannot.
+    SurfacePtr load_surface(const std::string& image, int svg_width = 0);
+
+  private:
+    struct Entry {
+        bool loaded = false, missing = false, svg = false;
+        std::string svg_bytes;
+        Vec2 size{};
+        TexturePtr texture;  // bitmaps and captures
+        // SVG rasters by width, most recently used last.
+        std::vector<std::pair<int, TexturePtr>> rasters;
+    };
+    Entry& entry(const std::string& image);
+    SDL_Texture* svg_raster(Entry& e, int width);
+
+    SDL_Renderer* renderer_;
+    std::string content_dir_;
+    std::map<std::string, Entry> entries_;
+    TexturePtr dot_;
+};
+
+}  // namespace lk::sdl
