@@ -132,9 +132,10 @@ void ParticleEffect::advance(float dt) {
         float cycle = std::max(duration, 0.0f);
         float step = std::min(left, cycle - cycle_time_);
         if (step > 0) {
-            pending_ += std::max(rate, 0.0f) * step;
-            int whole = static_cast<int>(std::min(pending_, static_cast<float>(max_particles)));
-            pending_ -= static_cast<float>(whole);
+            pending_ += (std::isfinite(rate) ? std::max(rate, 0.0f) : 0.0f) * step;
+            int whole = static_cast<int>(std::min(pending_, static_cast<float>(std::max(max_particles, 0))));
+            // What the cap cut off is dropped, not owed to later frames.
+            pending_ = std::min(pending_ - static_cast<float>(whole), 1.0f);
             emit(whole);
             cycle_time_ += step;
             left -= step;

@@ -136,10 +136,10 @@ TEST_F(AnimWorld, LoopingClipWrapsAndNonLoopingClipHoldsItsEnd) {
     a.clips = {spin, once};
 
     a.play("spin");
-    run(5, 0.25f);  // 1.25 s
+    run(3, 0.375f);  // 1.125 s: the frame that crosses the end carries its overshoot into the next turn
     EXPECT_TRUE(a.is_playing("spin"));
-    EXPECT_NEAR(a.time(), 0.25f, 1e-4f);
-    EXPECT_NEAR(door().local_rotation().z, 90, 1e-3f);
+    EXPECT_NEAR(a.time(), 0.125f, 1e-4f);
+    EXPECT_NEAR(door().local_rotation().z, 45, 1e-3f);
 
     a.play("once");
     run(5, 0.25f);
