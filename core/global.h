@@ -302,6 +302,9 @@ class Global : public lk::Component {
     // ---- frame loop and shared effects
     void mouse_enab_fun();
     void i_box_move_enab_fun();
+    // Inventory bar scrolling, called by the bar's arrow buttons (defined with the inventory bar).
+    void down_arw_fun();
+    void up_arw_fun();
     void Play_Sound(const std::string& snd_name);
     void Stop_Sound(const std::string& snd_name);
     void shake_effect();
