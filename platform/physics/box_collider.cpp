@@ -11,10 +11,13 @@ void BoxCollider::world_corners(Vec2 out[4]) const {
                      {offset.x + hx, offset.y - hy},
                      {offset.x + hx, offset.y + hy},
                      {offset.x - hx, offset.y + hy}};
-    for (int i = 0; i < 4; ++i) out[i] = m.apply({local[i].x, local[i].y, 0}).xy();
+    for (int i = 0; i < 4; ++i)
+        out[i] = m.apply({local[i].x, local[i].y, 0}).xy();
 }
 
-Vec2 BoxCollider::world_center() const { return node().world_matrix().apply({offset.x, offset.y, 0}).xy(); }
+Vec2 BoxCollider::world_center() const {
+    return node().world_matrix().apply({offset.x, offset.y, 0}).xy();
+}
 
 bool BoxCollider::contains(Vec2 p) const {
     // Inside a convex quad: same side of all four edges (either winding, since scale may mirror).

@@ -1,5 +1,8 @@
 #pragma once
 // An axis box in the node's local space (size and offset in local units), turned with the node.
+#include <array>
+#include <cstdint>
+
 #include "platform/core/component.h"
 #include "platform/core/registry.h"
 #include "platform/math/vec.h"
@@ -7,7 +10,7 @@
 namespace lk {
 
 class BoxCollider : public Component {
-public:
+  public:
     Vec2 size{1, 1};
     Vec2 offset{};
     bool is_trigger = false;
@@ -21,6 +24,14 @@ public:
     void world_corners(Vec2 out[4]) const;
     bool contains(Vec2 world_point) const;
     Vec2 world_center() const;
+
+  private:
+    friend class Physics;
+    // Physics bookkeeping: where the box was at the last step, and its place in that step's list.
+    std::array<Vec2, 4> last_corners_{};
+    bool seen_ = false;
+    std::uint64_t step_ = 0;
+    std::size_t index_ = 0;
 };
 
 }  // namespace lk

@@ -22,7 +22,8 @@ std::vector<BoxCollider*> live_colliders(World& w) {
         if (!n->active_in_hierarchy()) continue;
         for (auto& c : n->components())
             if (auto* b = dynamic_cast<BoxCollider*>(c.get()); b && b->enabled()) out.push_back(b);
-        for (auto it = n->children().rbegin(); it != n->children().rend(); ++it) stack.push_back(it->get());
+        for (auto it = n->children().rbegin(); it != n->children().rend(); ++it)
+            stack.push_back(it->get());
     }
     return out;
 }
@@ -61,7 +62,8 @@ std::vector<BoxCollider*> Physics::colliders_at(Vec2 p) const {
         return x.first != y.first ? x.first > y.first : x.second > y.second;
     });
     std::vector<BoxCollider*> out;
-    for (auto& h : hits) out.push_back(all[h.second]);
+    for (auto& h : hits)
+        out.push_back(all[h.second]);
     return out;
 }
 
@@ -72,35 +74,37 @@ BoxCollider* Physics::collider_at(Vec2 p) const {
 
 void Physics::step() {
     auto all = live_colliders(world_);
+    ++step_count_;
     // Which colliders moved since the last step (new ones count as moved only once they do).
-    std::vector<std::vector<Vec2>> corners(all.size());
+    std::vector<std::array<Vec2, 4>> corners(all.size());
     std::vector<bool> moved(all.size(), false);
-    decltype(last_corners_) next;
     for (std::size_t i = 0; i < all.size(); ++i) {
-        Vec2 c[4];
-        all[i]->world_corners(c);
-        corners[i].assign(c, c + 4);
-        for (auto& [ref, prev] : last_corners_)
-            if (ref.get() == all[i]) {
-                for (int k = 0; k < 4; ++k)
-                    if (std::abs(prev[k].x - c[k].x) > 1e-6f || std::abs(prev[k].y - c[k].y) > 1e-6f) moved[i] = true;
-                break;
-            }
-        next.push_back({Ref<BoxCollider>(all[i]), corners[i]});
+        BoxCollider& c = *all[i];
+        c.world_corners(corners[i].data());
+        if (c.seen_) {
+            for (std::size_t k = 0; k < 4; ++k)
+                if (std::abs(c.last_corners_[k].x - corners[i][k].x) > 1e-6f ||
+                    std::abs(c.last_corners_[k].y - corners[i][k].y) > 1e-6f)
+                    moved[i] = true;
+        }
+        c.last_corners_ = corners[i];
+        c.seen_ = true;
+        c.step_ = step_count_;
+        c.index_ = i;
     }
-    last_corners_ = std::move(next);
 
+    // A collider hidden for a step counts as new when it comes back.
     auto index_of = [&](BoxCollider* c) -> int {
-        for (std::size_t i = 0; i < all.size(); ++i)
-            if (all[i] == c) return static_cast<int>(i);
-        return -1;
+        if (!c || c->step_ != step_count_) return -1;
+        return static_cast<int>(c->index_);
     };
     auto notify = [](BoxCollider& a, BoxCollider& b, bool enter) {
         Ref<BoxCollider> ra(&a), rb(&b);
         auto tell = [enter](Ref<BoxCollider>& self, Ref<BoxCollider>& other) {
             if (!self || !other) return;
             std::vector<Ref<Component>> comps;
-            for (auto& c : self->node().components()) comps.emplace_back(c.get());
+            for (auto& c : self->node().components())
+                comps.emplace_back(c.get());
             for (auto& c : comps) {
                 // A hidden side hears nothing; the side still shown hears the exit.
                 if (!c || !other || !c->is_active_and_enabled()) continue;
@@ -124,7 +128,8 @@ void Physics::step() {
             continue;
         }
         if ((moved[static_cast<std::size_t>(ia)] || moved[static_cast<std::size_t>(ib)]) &&
-            !quads_overlap(corners[static_cast<std::size_t>(ia)].data(), corners[static_cast<std::size_t>(ib)].data())) {
+            !quads_overlap(corners[static_cast<std::size_t>(ia)].data(),
+                           corners[static_cast<std::size_t>(ib)].data())) {
             exits.push_back({pr.a, pr.b});
             continue;
         }
@@ -142,7 +147,8 @@ void Physics::step() {
             if (&all[i]->node() == &all[j]->node()) continue;
             bool known = false;
             for (auto& pr : touching_)
-                if ((pr.a.get() == all[i] && pr.b.get() == all[j]) || (pr.a.get() == all[j] && pr.b.get() == all[i]))
+                if ((pr.a.get() == all[i] && pr.b.get() == all[j]) ||
+                    (pr.a.get() == all[j] && pr.b.get() == all[i]))
                     known = true;
             if (known || !quads_overlap(corners[i].data(), corners[j].data())) continue;
             Pair p{Ref<BoxCollider>(all[i]), Ref<BoxCollider>(all[j])};

@@ -1,6 +1,6 @@
 #pragma once
 // Point queries over box colliders, and trigger enter/exit between overlapping boxes.
-#include <set>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -13,7 +13,7 @@ class World;
 class BoxCollider;
 
 class Physics {
-public:
+  public:
     explicit Physics(World& w) : world_(w) {}
 
     // Every active, enabled collider containing the point, the one that takes the pointer first:
@@ -25,13 +25,13 @@ public:
     // them moved; a pair also exits when either side is hidden, disabled or destroyed.
     void step();
 
-private:
+  private:
     struct Pair {
         Ref<BoxCollider> a, b;
     };
     World& world_;
     std::vector<Pair> touching_;
-    std::vector<std::pair<Ref<BoxCollider>, std::vector<Vec2>>> last_corners_;
+    std::uint64_t step_count_ = 0;
 };
 
 }  // namespace lk

@@ -1,0 +1,60 @@
+// Frame cost of a scene of a size a room-escape game has (a few thousand nodes), and the pointer query.
+#include <benchmark/benchmark.h>
+
+#include "backends/headless/headless_platform.h"
+#include "platform/core/world.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/physics.h"
+#include "platform/render/visuals.h"
+
+namespace {
+
+class Spinner : public lk::Component {
+public:
+    static void reflect(lk::Reflector<Spinner>&) {}
+    void on_tick(float dt) override {
+        auto r = node().local_rotation();
+        node().set_local_rotation({r.x, r.y, r.z + dt});
+    }
+};
+
+std::unique_ptr<lk::Node> make_scene(int rooms, int per_room) {
+    auto root = std::make_unique<lk::Node>("root");
+    root->set_local_scale({0.01f, 0.01f, 1});
+    for (int r = 0; r < rooms; ++r) {
+        auto& room = root->add_child("Bg" + std::to_string(r + 1));
+        room.set_active(r == 0);
+        for (int i = 0; i < per_room; ++i) {
+            auto& n = room.add_child("obj" + std::to_string(i));
+            n.set_local_position({static_cast<float>(i % 40) * 40 - 800, static_cast<float>(i / 40) * 40 - 360, 0});
+            n.add<lk::Sprite>().order = i % 7;
+            n.add<lk::BoxCollider>().size = {30, 30};
+            if (i % 10 == 0) n.add<Spinner>();
+        }
+    }
+    return root;
+}
+
+void BM_Frame(benchmark::State& state) {
+    lk::HeadlessPlatform platform;
+    lk::World world(platform);
+    world.set_root(make_scene(10, static_cast<int>(state.range(0))));
+    for (auto _ : state) world.frame(1.0f / 60);
+    state.SetLabel(std::to_string(state.range(0)) + " active nodes of " + std::to_string(state.range(0) * 10));
+}
+BENCHMARK(BM_Frame)->Arg(100)->Arg(400);
+
+void BM_ColliderAt(benchmark::State& state) {
+    lk::HeadlessPlatform platform;
+    lk::World world(platform);
+    world.set_root(make_scene(10, static_cast<int>(state.range(0))));
+    world.frame(1.0f / 60);
+    float x = 0;
+    for (auto _ : state) {
+        x = x > 7 ? -7 : x + 0.37f;
+        benchmark::DoNotOptimize(world.physics().collider_at({x, 0.5f}));
+    }
+}
+BENCHMARK(BM_ColliderAt)->Arg(100)->Arg(400);
+
+}  // namespace
