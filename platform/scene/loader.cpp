@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string_view>
 
@@ -26,13 +28,9 @@ struct Shorthand {
     const char* type;
 };
 constexpr Shorthand kShorthands[] = {
-    {"sprite", "Sprite"},
-    {"collider", "BoxCollider"},
-    {"text", "TextLabel"},
-    {"image", "Image"},
-    {"audio", "AudioSource"},
-    {"button", "Button"},
-    {"particles", "ParticleEffect"},
+    {"sprite", "Sprite"},       {"collider", "BoxCollider"},     {"text", "TextLabel"},
+    {"image", "Image"},         {"audio", "AudioSource"},        {"button", "Button"},
+    {"animation", "Animation"}, {"particles", "ParticleEffect"},
 };
 
 const char* shorthand_type(std::string_view key) {
@@ -155,7 +153,10 @@ class SceneReader {
                     node->set_local_scale(*v);
                 }
             } else if (key == "rotation") {
-                if (value.is_array() && value.size() != 3)
+                // A single number turns about z, the only turn most 2D nodes need.
+                if (value.is_number()) {
+                    if (auto z = read_float(value, at)) node->set_local_rotation({0, 0, *z});
+                } else if (value.is_array() && value.size() != 3)
                     error(at,
                           "expected [x, y, z] in degrees, got " + std::to_string(value.size()) + " numbers");
                 else if (auto v = read_vec3(value, at, 0))
@@ -617,6 +618,61 @@ class SceneReader {
     bool truncated_ = false;
 };
 
+// The parser keeps one value of a key written twice; the author likely meant something else, so each
+// repeat is an error. Tracks the JSON path from the parser's events.
+class DuplicateKeyCheck {
+  public:
+    explicit DuplicateKeyCheck(SceneReader& reader) : reader_(reader) {}
+
+    bool on_event(nlohmann::json::parse_event_t event, const Json& parsed) {
+        using E = nlohmann::json::parse_event_t;
+        switch (event) {
+            case E::object_start:
+                frames_.push_back({true, {}, {}, 0});
+                break;
+            case E::array_start:
+                frames_.push_back({false, {}, {}, 0});
+                break;
+            case E::key:
+                if (!frames_.empty() && parsed.is_string()) {
+                    Frame& top = frames_.back();
+                    top.key = parsed.get<std::string>();
+                    if (!top.keys.insert(top.key).second)
+                        reader_.error(path(), "duplicate key \"" + top.key + "\"");
+                }
+                break;
+            case E::object_end:
+            case E::array_end:
+                if (!frames_.empty()) frames_.pop_back();
+                element_done();
+                break;
+            case E::value:
+                element_done();
+                break;
+        }
+        return true;
+    }
+
+  private:
+    struct Frame {
+        bool object;
+        std::set<std::string> keys;
+        std::string key;
+        std::size_t index;
+    };
+    void element_done() {
+        if (!frames_.empty() && !frames_.back().object) ++frames_.back().index;
+    }
+    std::string path() const {
+        std::string out;
+        for (auto& f : frames_)
+            out = f.object ? child_path(out, f.key) : child_path(out, f.index);
+        return out;
+    }
+    SceneReader& reader_;
+    std::vector<Frame> frames_;
+};
+
 std::string parse_error_reason(const std::string& text, const nlohmann::json::parse_error& e) {
     // The library's message carries its own prefix and position; keep only the description.
     std::string what = e.what();
@@ -626,6 +682,8 @@ std::string parse_error_reason(const std::string& text, const nlohmann::json::pa
     } else if (auto bracket = what.find("] "); bracket != std::string::npos) {
         detail = what.substr(bracket + 2);
     }
+    // What follows quotes raw input, which may not even be valid UTF-8.
+    if (auto last = detail.find("; last read:"); last != std::string::npos) detail.resize(last);
     std::size_t offset = e.byte > 0 ? e.byte - 1 : 0;
     auto pos = scene_text::position_of(text, offset);
     return "malformed JSON at line " + std::to_string(pos.line) + ", column " + std::to_string(pos.column) +
@@ -641,7 +699,10 @@ SceneLoadResult read_scene(const std::string& text, const std::string& file_labe
             reader.error("", "nesting deeper than " + std::to_string(kSceneMaxDepth) + " levels at line " +
                                  std::to_string(pos.line) + ", column " + std::to_string(pos.column));
         } else {
-            Json doc = Json::parse(text);
+            DuplicateKeyCheck keys(reader);
+            Json doc = Json::parse(text, [&keys](int, nlohmann::json::parse_event_t event, Json& parsed) {
+                return keys.on_event(event, parsed);
+            });
             auto root = reader.read_document(doc);
             if (root) reader.resolve(*root);
             if (reader.errors.empty()) result.root = std::move(root);
@@ -662,6 +723,11 @@ SceneLoadResult read_scene(const std::string& text, const std::string& file_labe
 // False (with `error` set) when the file cannot be read or is too large.
 bool read_file(const std::string& path, std::string& text, SceneError& error) {
     error = {path, "", ""};
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+        error.reason = "not a regular file";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error.reason = "cannot open the file";
