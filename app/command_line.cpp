@@ -132,10 +132,8 @@ int run_game(const Plan& p, std::ostream& out, std::ostream& err) {
     }
     if (o.seconds) {
         int n = frames_for(*o.seconds - game.seconds_run(), game.frame_seconds());
-        for (int i = 0; i < n && game.running(); ++i) {
+        for (int i = 0; i < n && game.running(); ++i)
             game.step_frame();
-            if (!o.headless) game.wait_for_next_frame();
-        }
     } else if (o.replay.empty()) {
         if (o.headless) {
             // Nothing to drive the game: load it, run its first frame and stop.

@@ -99,6 +99,12 @@ void GameSession::frame(float dt) {
     if (headless_ && headless_->device_.quit_requested) running_ = false;
 }
 
+void GameSession::step_frame() {
+    frame(frame_seconds());
+    // A replay shown in a window plays at the display's pace, so it can be watched.
+    wait_for_next_frame();
+}
+
 bool GameSession::running() const {
     return running_;
 }

@@ -52,7 +52,7 @@ class GameSession final : public ReplayTarget {
     double seconds_run() const { return seconds_run_; }
 
     // --- replay target: fixed 1/60 s steps
-    void step_frame() override { frame(frame_seconds()); }
+    void step_frame() override;
     bool screenshot(const std::string& path, std::string& error) override;
 
     // --- desktop pacing (no-ops when headless)
