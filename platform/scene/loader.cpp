@@ -567,8 +567,8 @@ class SceneReader {
         if (!n) return nullptr;
         Component* c = accepted_component(p, *n);
         if (!c) {
-            std::string where = n->parent() ? "\"" + n->path() + "\"" : "the root";
-            error(at, "the node " + where + " has no " + class_name_of(*p.field) + " component");
+            std::string where = n->parent() ? "the node \"" + n->path() + "\"" : "the root";
+            error(at, where + " has no " + class_name_of(*p.field) + " component");
             ok = false;
         }
         return c;

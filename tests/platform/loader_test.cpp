@@ -299,6 +299,8 @@ TEST_F(LoaderTest, MalformedInputsGiveLocatedErrors) {
          "\"A\" has no child \"x\""},
         {"node without the component", probe_on_a + R"("sprite_ref": "A"}]})", "/components/0/sprite_ref",
          "the node \"A\" has no Sprite component"},
+        {"root without the component", probe_on_a + R"("sprite_ref": "/"}]})", "/components/0/sprite_ref",
+         "the root has no Sprite component"},
         {"list element without the component", probe_on_a + R"("sprites": [null, "A"]}]})",
          "/components/0/sprites/1", "has no Sprite component"},
         {"records not a list", R"({"components": [{"type": "LoaderProbe", "slots": {"id": 1}}]})",
@@ -416,7 +418,7 @@ TEST_F(LoaderTest, DuplicateSiblingNamesLoadAndAReferenceThroughThemWarns) {
 
 TEST_F(LoaderTest, AcceptedValueFormsAndDefaults) {
     auto r = load_scene_text(R"({"root": {"scale": 2, "rotation": 30, "components": [
-        {"type": "LoaderProbe", "tint": "#336699", "v3": [1, 2], "speed": 3, "target": null, "sprite_ref": ""}]}})",
+        {"type": "LoaderProbe", "tint": "#336699", "v3": [1, 2], "speed": 3, "target": "/", "nodes": [null], "sprite_ref": ""}]}})",
                              "forms.json");
     ASSERT_TRUE(r.ok()) << all_errors(r.errors);
     EXPECT_EQ(r.root->name(), "Node");
@@ -427,7 +429,21 @@ TEST_F(LoaderTest, AcceptedValueFormsAndDefaults) {
     EXPECT_EQ(p->tint, (Color{0x33 / 255.0f, 0x66 / 255.0f, 0x99 / 255.0f, 1}));
     EXPECT_EQ(p->v3, (Vec3{1, 2, 0}));
     EXPECT_EQ(p->speed, 3.0f);
-    EXPECT_EQ(p->target.get(), nullptr);
+    EXPECT_EQ(p->target.get(), r.root.get());  // "/" names the root itself
+    ASSERT_EQ(p->nodes.size(), 1u);
+    EXPECT_EQ(p->nodes[0].get(), nullptr);
     EXPECT_EQ(p->sprite_ref.get(), nullptr);
     EXPECT_EQ(p->count, 0);  // fields not written keep the class's defaults
+}
+
+TEST_F(LoaderTest, AFloodOfErrorsIsCutShortWithANote) {
+    std::string json = R"({"name": "r")";
+    for (std::size_t i = 0; i < kSceneMaxErrors + 50; ++i)
+        json += ", \"bad" + std::to_string(i) + "\": 0";
+    json += "}";
+    auto r = load_scene_text(json, "flood.json");
+    EXPECT_EQ(r.root, nullptr);
+    ASSERT_EQ(r.errors.size(), kSceneMaxErrors + 1);
+    EXPECT_EQ(r.errors[kSceneMaxErrors - 1].json_path, "/bad" + std::to_string(kSceneMaxErrors - 1));
+    EXPECT_EQ(r.errors.back().reason, "too many errors; the rest are not listed");
 }
