@@ -1,13 +1,17 @@
 #include "app/register_components.h"
 
 #include "core/register_core.h"
+#include "items/register_items.h"
 #include "platform/render/visuals.h"
+#include "rooms/register_rooms.h"
 
 namespace lk {
 
 void register_all_components() {
     register_builtin_components();
     register_core_components();
+    register_rooms_components();
+    register_items_components();
     // Each game layer adds its own registration call here.
 }
 

@@ -1,0 +1,40 @@
+#include "rooms/register_rooms.h"
+
+#include "core/global.h"
+#include "items/click_fun.h"
+#include "platform/core/registry.h"
+#include "rooms/area_show.h"
+#include "rooms/bg_enter.h"
+#include "rooms/bgmove.h"
+#include "rooms/container_zoom.h"
+#include "rooms/zoom_touch.h"
+#include "services/my_screenshot.h"
+
+void register_rooms_components() {
+    auto& reg = lk::Registry::instance();
+    reg.add<Bg_Enter>("Bg_Enter");
+    reg.add<Bgmove>("Bgmove");
+    reg.add<Area_Show>("Area_Show");
+    reg.add<Zoom_Touch>("Zoom_Touch");
+    reg.add<Container_Zoom>("Container_Zoom");
+    reg.add<Click_fun>("Click_fun");
+    reg.add<MyScreenShot>("MyScreenShot");
+    static bool global_fields = false;
+    if (!global_fields) {
+        global_fields = true;
+        Global::reflect_more([](lk::Reflector<Global>& r) {
+            r.field("MyScreenShot", &Global::MyScreenShot);
+            r.field("Zoom_Touch", &Global::Zoom_Touch);
+        });
+    }
+}
+
+void reset_rooms_class_state() {
+    Bg_Enter::reset_class_state();
+    Bgmove::reset_class_state();
+    Area_Show::reset_class_state();
+    Zoom_Touch::reset_class_state();
+    Container_Zoom::reset_class_state();
+    Click_fun::reset_class_state();
+    MyScreenShot::reset_class_state();
+}
