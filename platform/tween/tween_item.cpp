@@ -172,6 +172,8 @@ void Seq::layout() {
     laid_out_ = true;
     double end = 0, last_start = 0;
     for (auto& e : entries_) {
+        // A sequence has to end, so a tween without end plays one loop in it.
+        if (e.tween && e.tween->endless()) e.tween->loops = 1;
         double span = e.tween ? e.tween->span() : 0;
         switch (e.place) {
             case Place::append:

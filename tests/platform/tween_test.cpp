@@ -362,6 +362,19 @@ TEST_F(TweenTest, InstantStepsInASequenceApplyInOrder) {
     EXPECT_NEAR(sprite.alpha(), 0.4f + 0.6f * 0.35f / 0.4f, kTol);
 }
 
+TEST_F(TweenTest, AnEndlessTweenInsideASequencePlaysOneLoop) {
+    bool done = false;
+    tw().sequence()
+        .append(tw().move_x(*a, 1, 0.5f).ease(Ease::Linear).loops(-1, LoopType::yoyo))
+        .append(tw().move_y(*a, 1, 0.5f).ease(Ease::Linear))
+        .on_complete([&] { done = true; });
+    run(0.75f);
+    EXPECT_FLOAT_EQ(a->local_position().x, 1);
+    EXPECT_NEAR(a->local_position().y, 0.5f, kTol);
+    run(0.25f);
+    EXPECT_TRUE(done);
+}
+
 TEST_F(TweenTest, YoyoLoopsGoBackAndForth) {
     a->set_local_scale({1, 1, 1});
     auto t = tw().scale(*a, {2, 2, 1}, 1).ease(Ease::Linear).loops(-1, LoopType::yoyo);
