@@ -1,0 +1,722 @@
+#include "platform/scene/scene_reader.h"
+
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string_view>
+
+#include "platform/core/registry.h"
+#include "platform/scene/scene_text.h"
+
+namespace lk {
+
+namespace {
+
+// Ordered, so errors come out in document order and shorthand components attach in the order written.
+using Json = nlohmann::ordered_json;
+
+// Node keys that name a built-in component class, for shorter scene files.
+struct Shorthand {
+    const char* key;
+    const char* type;
+};
+constexpr Shorthand kShorthands[] = {
+    {"sprite", "Sprite"},       {"collider", "BoxCollider"},     {"text", "TextLabel"},
+    {"image", "Image"},         {"audio", "AudioSource"},        {"button", "Button"},
+    {"animation", "Animation"}, {"particles", "ParticleEffect"},
+};
+
+const char* shorthand_type(std::string_view key) {
+    for (auto& s : kShorthands)
+        if (key == s.key) return s.type;
+    return nullptr;
+}
+
+std::string pointer_escape(std::string_view key) {
+    std::string out;
+    for (char c : key) {
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string child_path(const std::string& base, std::string_view key) {
+    return base + "/" + pointer_escape(key);
+}
+std::string child_path(const std::string& base, std::size_t index) {
+    return base + "/" + std::to_string(index);
+}
+
+// A short rendering of a value for messages.
+std::string shown(const Json& v) {
+    std::string s = v.dump();
+    if (s.size() > 40) s = s.substr(0, 37) + "...";
+    return s;
+}
+
+std::string got(const Json& v) {
+    if (v.is_number_float()) return "got " + shown(v);
+    return std::string("got ") + v.type_name();
+}
+
+bool is_reference(FieldKind k) {
+    return k == FieldKind::NodeRef || k == FieldKind::ComponentRef || k == FieldKind::NodeList ||
+           k == FieldKind::ComponentList;
+}
+
+// A reference field waits for the second pass, when every node exists and forward paths resolve.
+struct PendingRef {
+    const FieldInfo* field;
+    void* owner;
+    const Json* value;
+    std::string path;
+};
+
+class SceneReader {
+  public:
+    explicit SceneReader(std::string file) : file_(std::move(file)) {}
+
+    std::vector<SceneError> errors;
+    std::vector<SceneError> warnings;
+
+    std::unique_ptr<Node> read_document(const Json& doc) {
+        if (!doc.is_object()) {
+            error("", std::string("a scene must be a JSON object (a node, or {\"root\": node}), got ") +
+                          doc.type_name());
+            return nullptr;
+        }
+        if (!doc.contains("root")) return read_node(doc, "");
+        for (auto& [key, value] : doc.items())
+            if (key != "root") error(child_path("", key), "unknown top-level key \"" + key + "\"");
+        return read_node(doc.at("root"), "/root");
+    }
+
+    void resolve(Node& root) {
+        for (auto& p : pending_)
+            resolve_one(root, p);
+        pending_.clear();
+    }
+
+    void error(std::string path, std::string reason) {
+        if (errors.size() < kSceneMaxErrors) {
+            errors.push_back({file_, std::move(path), std::move(reason)});
+        } else if (!truncated_) {
+            truncated_ = true;
+            errors.push_back({file_, "", "too many errors; the rest are not listed"});
+        }
+    }
+
+  private:
+    void warning(std::string path, std::string reason) {
+        if (warnings.size() < kSceneMaxErrors)
+            warnings.push_back({file_, std::move(path), std::move(reason)});
+    }
+
+    // ---- nodes
+
+    std::unique_ptr<Node> read_node(const Json& j, const std::string& path) {
+        if (!j.is_object()) {
+            error(path, std::string("a node must be a JSON object, got ") + j.type_name());
+            return nullptr;
+        }
+        auto node = std::make_unique<Node>(read_name(j, path));
+        for (auto& [key, value] : j.items()) {
+            std::string at = child_path(path, key);
+            if (key == "name") continue;
+            if (key == "active") {
+                if (value.is_boolean())
+                    node->set_active(value.get<bool>());
+                else
+                    error(at, "expected a boolean, " + got(value));
+            } else if (key == "tag") {
+                if (value.is_string())
+                    node->tag = value.get<std::string>();
+                else
+                    error(at, "expected text, " + got(value));
+            } else if (key == "position") {
+                if (auto v = read_vec3(value, at, 0)) node->set_local_position(*v);
+            } else if (key == "scale") {
+                if (value.is_number()) {
+                    if (auto s = read_float(value, at)) node->set_local_scale({*s, *s, *s});
+                } else if (auto v = read_vec3(value, at, 1)) {
+                    node->set_local_scale(*v);
+                }
+            } else if (key == "rotation") {
+                // A single number turns about z, the only turn most 2D nodes need.
+                if (value.is_number()) {
+                    if (auto z = read_float(value, at)) node->set_local_rotation({0, 0, *z});
+                } else if (value.is_array() && value.size() != 3)
+                    error(at,
+                          "expected [x, y, z] in degrees, got " + std::to_string(value.size()) + " numbers");
+                else if (auto v = read_vec3(value, at, 0))
+                    node->set_local_rotation(*v);
+            } else if (key == "children") {
+                read_children(*node, value, at);
+            } else if (key == "components") {
+                read_component_list(*node, value, at);
+            } else if (const char* type = shorthand_type(key)) {
+                const TypeInfo* t = Registry::instance().find(std::string_view(type));
+                if (!t)
+                    error(at,
+                          "\"" + key + "\" needs the component class " + type + ", which is not registered");
+                else if (!value.is_object())
+                    error(at, std::string("expected an object of ") + type + " fields, " + got(value));
+                else
+                    read_component(*node, *t, value, at, false);
+            } else {
+                error(at, "unknown node key \"" + key + "\"");
+            }
+        }
+        return node;
+    }
+
+    std::string read_name(const Json& j, const std::string& path) {
+        auto it = j.find("name");
+        if (it == j.end()) return "Node";
+        std::string at = child_path(path, "name");
+        if (!it->is_string()) {
+            error(at, "expected text, " + got(*it));
+            return "Node";
+        }
+        auto name = it->get<std::string>();
+        // Node paths are split on '/', so such a name could never be referred to.
+        if (name.empty())
+            error(at, "a node name may not be empty");
+        else if (name.find('/') != std::string::npos)
+            error(at, "a node name may not contain '/'");
+        return name;
+    }
+
+    void read_children(Node& node, const Json& value, const std::string& at) {
+        if (!value.is_array()) {
+            error(at, "expected a list of nodes, " + got(value));
+            return;
+        }
+        for (std::size_t i = 0; i < value.size(); ++i)
+            if (auto child = read_node(value[i], child_path(at, i))) node.add_child(std::move(child));
+    }
+
+    // ---- components
+
+    void read_component_list(Node& node, const Json& value, const std::string& at) {
+        if (!value.is_array()) {
+            error(at, "expected a list of components, " + got(value));
+            return;
+        }
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            const Json& c = value[i];
+            std::string here = child_path(at, i);
+            if (!c.is_object()) {
+                error(here, std::string("a component must be a JSON object, got ") + c.type_name());
+                continue;
+            }
+            auto type = c.find("type");
+            if (type == c.end()) {
+                error(here, "a component needs a \"type\"");
+                continue;
+            }
+            if (!type->is_string()) {
+                error(child_path(here, "type"), "expected a class name, " + got(*type));
+                continue;
+            }
+            auto name = type->get<std::string>();
+            const TypeInfo* t = Registry::instance().find(std::string_view(name));
+            if (!t) {
+                error(child_path(here, "type"), "unknown component class \"" + name + "\"");
+                continue;
+            }
+            read_component(node, *t, c, here, true);
+        }
+    }
+
+    void read_component(Node& node, const TypeInfo& t, const Json& j, const std::string& path, bool typed) {
+        std::unique_ptr<Component> made = t.create();
+        if (!made) {
+            error(path, "the class " + t.name + " could not be created");
+            return;
+        }
+        Component& c = node.attach(std::move(made));
+        void* self = t.self(&c);
+        for (auto& [key, value] : j.items()) {
+            std::string at = child_path(path, key);
+            if (typed && key == "type") continue;
+            if (key == "enabled") {
+                if (value.is_boolean())
+                    c.set_enabled(value.get<bool>());
+                else
+                    error(at, "expected a boolean, " + got(value));
+                continue;
+            }
+            const FieldInfo* f = t.field(key);
+            if (!f) {
+                error(at, t.name + " has no field \"" + key + "\"");
+                continue;
+            }
+            read_field(*f, self, value, at, t.name);
+        }
+    }
+
+    // ---- fields
+
+    void read_fields(const std::vector<FieldInfo>& fields, void* owner, const Json& j,
+                     const std::string& path, const std::string& owner_name) {
+        for (auto& [key, value] : j.items()) {
+            std::string at = child_path(path, key);
+            const FieldInfo* f = nullptr;
+            for (auto& candidate : fields)
+                if (candidate.name == key) f = &candidate;
+            if (!f) {
+                error(at, owner_name + " has no field \"" + key + "\"");
+                continue;
+            }
+            read_field(*f, owner, value, at, owner_name);
+        }
+    }
+
+    void read_field(const FieldInfo& f, void* owner, const Json& v, const std::string& at,
+                    const std::string& owner_name) {
+        if (f.kind == FieldKind::Records) {
+            read_records(f, owner, v, at, owner_name);
+            return;
+        }
+        if (is_reference(f.kind)) {
+            if (check_reference_shape(f.kind, v, at)) pending_.push_back({&f, owner, &v, at});
+            return;
+        }
+        if (auto value = convert(f, v, at)) f.set(owner, *value);
+    }
+
+    void read_records(const FieldInfo& f, void* owner, const Json& v, const std::string& at,
+                      const std::string& owner_name) {
+        if (!v.is_array()) {
+            error(at, "expected a list of records, " + got(v));
+            return;
+        }
+        // Sized once, so element addresses held for the second pass stay valid.
+        f.resize(owner, v.size());
+        std::string element_name = owner_name + "." + f.name;
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            std::string here = child_path(at, i);
+            if (!v[i].is_object()) {
+                error(here, std::string("a record must be a JSON object, got ") + v[i].type_name());
+                continue;
+            }
+            read_fields(f.element_fields, f.element(owner, i), v[i], here, element_name);
+        }
+    }
+
+    std::optional<FieldValue> convert(const FieldInfo& f, const Json& v, const std::string& at) {
+        switch (f.kind) {
+            case FieldKind::Bool:
+                if (v.is_boolean()) return FieldValue(v.get<bool>());
+                error(at, "expected a boolean, " + got(v));
+                return std::nullopt;
+            case FieldKind::Int:
+                if (auto i = read_int(f, v, at)) return FieldValue(*i);
+                return std::nullopt;
+            case FieldKind::Float:
+                if (auto x = read_float(v, at)) return FieldValue(*x);
+                return std::nullopt;
+            case FieldKind::String:
+                if (v.is_string()) return FieldValue(v.get<std::string>());
+                error(at, "expected text, " + got(v));
+                return std::nullopt;
+            case FieldKind::Vec2:
+                if (auto x = read_vec2(v, at)) return FieldValue(*x);
+                return std::nullopt;
+            case FieldKind::Vec3:
+                if (auto x = read_vec3(v, at, 0)) return FieldValue(*x);
+                return std::nullopt;
+            case FieldKind::Color:
+                if (auto x = read_color(v, at)) return FieldValue(*x);
+                return std::nullopt;
+            case FieldKind::BoolList:
+                return read_list<bool>(v, at, [&](const Json& e, const std::string& p) {
+                    if (e.is_boolean()) return std::optional<bool>(e.get<bool>());
+                    error(p, "expected a boolean, " + got(e));
+                    return std::optional<bool>();
+                });
+            case FieldKind::IntList:
+                return read_list<int>(v, at,
+                                      [&](const Json& e, const std::string& p) { return read_int(f, e, p); });
+            case FieldKind::FloatList:
+                return read_list<float>(
+                    v, at, [&](const Json& e, const std::string& p) { return read_float(e, p); });
+            case FieldKind::StringList:
+                return read_list<std::string>(v, at, [&](const Json& e, const std::string& p) {
+                    if (e.is_string()) return std::optional<std::string>(e.get<std::string>());
+                    error(p, "expected text, " + got(e));
+                    return std::optional<std::string>();
+                });
+            case FieldKind::NodeRef:
+            case FieldKind::ComponentRef:
+            case FieldKind::NodeList:
+            case FieldKind::ComponentList:
+            case FieldKind::Records:
+                break;
+        }
+        return std::nullopt;
+    }
+
+    template <class T, class Element>
+    std::optional<FieldValue> read_list(const Json& v, const std::string& at, Element element) {
+        if (!v.is_array()) {
+            error(at, "expected a list, " + got(v));
+            return std::nullopt;
+        }
+        std::vector<T> out;
+        bool ok = true;
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            auto e = element(v[i], child_path(at, i));
+            if (e)
+                out.push_back(*e);
+            else
+                ok = false;
+        }
+        if (!ok) return std::nullopt;
+        return FieldValue(std::move(out));
+    }
+
+    std::optional<int> read_int(const FieldInfo& f, const Json& v, const std::string& at) {
+        if (v.is_number_float()) {
+            error(at, "expected an integer, " + got(v));
+            return std::nullopt;
+        }
+        if (!v.is_number_integer()) {
+            error(at, "expected an integer, " + got(v));
+            return std::nullopt;
+        }
+        bool fits = v.is_number_unsigned() ? v.get<std::uint64_t>() <=
+                                                 static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                                           : v.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                                 v.get<std::int64_t>() <= std::numeric_limits<int>::max();
+        if (!fits) {
+            error(at, "integer " + shown(v) + " does not fit in 32 bits");
+            return std::nullopt;
+        }
+        int i = static_cast<int>(v.get<std::int64_t>());
+        if (f.range && (i < f.range->first || i > f.range->second)) {
+            error(at, std::to_string(i) + " is outside the allowed range " + std::to_string(f.range->first) +
+                          ".." + std::to_string(f.range->second));
+            return std::nullopt;
+        }
+        return i;
+    }
+
+    std::optional<float> read_float(const Json& v, const std::string& at) {
+        if (!v.is_number()) {
+            error(at, "expected a number, " + got(v));
+            return std::nullopt;
+        }
+        double d = v.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
+            error(at, "number " + shown(v) + " is too large");
+            return std::nullopt;
+        }
+        return static_cast<float>(d);
+    }
+
+    // Reads 2 or 3 numbers; a missing z takes `default_z`.
+    std::optional<Vec3> read_vec3(const Json& v, const std::string& at, float default_z) {
+        if (!v.is_array() || v.size() < 2 || v.size() > 3) {
+            error(at, "expected [x, y] or [x, y, z], " + got_shape(v));
+            return std::nullopt;
+        }
+        float c[3] = {0, 0, default_z};
+        bool ok = true;
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            if (auto x = read_float(v[i], child_path(at, i)))
+                c[i] = *x;
+            else
+                ok = false;
+        }
+        if (!ok) return std::nullopt;
+        return Vec3{c[0], c[1], c[2]};
+    }
+
+    std::optional<Vec2> read_vec2(const Json& v, const std::string& at) {
+        if (!v.is_array() || v.size() != 2) {
+            error(at, "expected [x, y], " + got_shape(v));
+            return std::nullopt;
+        }
+        auto x = read_float(v[0], child_path(at, std::size_t{0}));
+        auto y = read_float(v[1], child_path(at, std::size_t{1}));
+        if (!x || !y) return std::nullopt;
+        return Vec2{*x, *y};
+    }
+
+    std::optional<Color> read_color(const Json& v, const std::string& at) {
+        if (v.is_string()) {
+            if (auto c = scene_text::parse_hex_color(v.get_ref<const std::string&>())) return c;
+            error(at, "expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + shown(v));
+            return std::nullopt;
+        }
+        if (!v.is_array() || v.size() < 3 || v.size() > 4) {
+            error(at, "expected a colour \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a] from 0 to 1, " +
+                          got_shape(v));
+            return std::nullopt;
+        }
+        float c[4] = {1, 1, 1, 1};
+        bool ok = true;
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            std::string here = child_path(at, i);
+            auto x = read_float(v[i], here);
+            if (x && (*x < 0 || *x > 1)) {
+                error(here, "a colour channel must be from 0 to 1, got " + shown(v[i]));
+                x.reset();
+            }
+            if (x)
+                c[i] = *x;
+            else
+                ok = false;
+        }
+        if (!ok) return std::nullopt;
+        return Color{c[0], c[1], c[2], c[3]};
+    }
+
+    std::string got_shape(const Json& v) {
+        if (v.is_array()) return "got " + std::to_string(v.size()) + " values";
+        return got(v);
+    }
+
+    // ---- references
+
+    bool is_path_value(const Json& v) { return v.is_null() || v.is_string(); }
+
+    bool check_reference_shape(FieldKind kind, const Json& v, const std::string& at) {
+        bool list = kind == FieldKind::NodeList || kind == FieldKind::ComponentList;
+        if (!list) {
+            if (is_path_value(v)) return true;
+            error(at, "expected a node path from the root (text, \"\" or null for none), " + got(v));
+            return false;
+        }
+        if (!v.is_array()) {
+            error(at, "expected a list of node paths, " + got(v));
+            return false;
+        }
+        bool ok = true;
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            if (is_path_value(v[i])) continue;
+            error(child_path(at, i),
+                  "expected a node path from the root (text, \"\" or null for none), " + got(v[i]));
+            ok = false;
+        }
+        return ok;
+    }
+
+    // False on error; `out` null for "none".
+    bool lookup_node(Node& root, const Json& v, const std::string& at, Node*& out) {
+        out = nullptr;
+        if (v.is_null()) return true;
+        const auto& path = v.get_ref<const std::string&>();
+        if (path.empty()) return true;
+        auto found = scene_text::resolve_path(root, path);
+        if (!found.node) {
+            error(at, "no node at \"" + path + "\": " + found.missing);
+            return false;
+        }
+        if (!found.ambiguous.empty())
+            warning(at, "several siblings are named like \"" + found.ambiguous + "\"; \"" + path +
+                            "\" refers to the first of them");
+        out = found.node;
+        return true;
+    }
+
+    // The first component of `node` the field accepts. The field's own setter does the class test,
+    // so subclasses of the referenced class are found too.
+    Component* accepted_component(const PendingRef& p, Node& node) {
+        const FieldInfo& f = *p.field;
+        for (auto& c : node.components()) {
+            if (f.kind == FieldKind::ComponentRef) {
+                f.set(p.owner, FieldValue(c.get()));
+                auto held = f.get(p.owner);
+                if (auto* one = std::get_if<Component*>(&held); one && *one) return c.get();
+            } else {
+                f.set(p.owner, FieldValue(std::vector<Component*>{c.get()}));
+                auto held = f.get(p.owner);
+                auto* list = std::get_if<std::vector<Component*>>(&held);
+                if (list && list->size() == 1 && (*list)[0]) return c.get();
+            }
+        }
+        return nullptr;
+    }
+
+    std::string class_name_of(const FieldInfo& f) {
+        if (auto* t = Registry::instance().find(f.ref_type)) return t->name;
+        return "referenced";
+    }
+
+    Component* lookup_component(Node& root, const PendingRef& p, const Json& v, const std::string& at,
+                                bool& ok) {
+        Node* n = nullptr;
+        if (!lookup_node(root, v, at, n)) {
+            ok = false;
+            return nullptr;
+        }
+        if (!n) return nullptr;
+        Component* c = accepted_component(p, *n);
+        if (!c) {
+            std::string where = n->parent() ? "the node \"" + n->path() + "\"" : "the root";
+            error(at, where + " has no " + class_name_of(*p.field) + " component");
+            ok = false;
+        }
+        return c;
+    }
+
+    void resolve_one(Node& root, const PendingRef& p) {
+        const FieldInfo& f = *p.field;
+        const Json& v = *p.value;
+        switch (f.kind) {
+            case FieldKind::NodeRef: {
+                Node* n = nullptr;
+                if (lookup_node(root, v, p.path, n)) f.set(p.owner, FieldValue(n));
+                break;
+            }
+            case FieldKind::NodeList: {
+                std::vector<Node*> out;
+                bool ok = true;
+                for (std::size_t i = 0; i < v.size(); ++i) {
+                    Node* n = nullptr;
+                    if (!lookup_node(root, v[i], child_path(p.path, i), n)) ok = false;
+                    out.push_back(n);
+                }
+                if (ok) f.set(p.owner, FieldValue(std::move(out)));
+                break;
+            }
+            case FieldKind::ComponentRef: {
+                bool ok = true;
+                Component* c = lookup_component(root, p, v, p.path, ok);
+                f.set(p.owner, FieldValue(ok ? c : nullptr));
+                break;
+            }
+            case FieldKind::ComponentList: {
+                std::vector<Component*> out;
+                bool ok = true;
+                for (std::size_t i = 0; i < v.size(); ++i)
+                    out.push_back(lookup_component(root, p, v[i], child_path(p.path, i), ok));
+                f.set(p.owner, FieldValue(ok ? std::move(out) : std::vector<Component*>{}));
+                break;
+            }
+            default:
+                break;
+        }
+    }
+
+    std::string file_;
+    std::vector<PendingRef> pending_;
+    bool truncated_ = false;
+};
+
+// The parser keeps one value of a key written twice; the author likely meant something else, so each
+// repeat is an error. Tracks the JSON path from the parser's events.
+class DuplicateKeyCheck {
+  public:
+    explicit DuplicateKeyCheck(SceneReader& reader) : reader_(reader) {}
+
+    bool on_event(nlohmann::json::parse_event_t event, const Json& parsed) {
+        using E = nlohmann::json::parse_event_t;
+        switch (event) {
+            case E::object_start:
+                frames_.push_back({true, {}, {}, 0});
+                break;
+            case E::array_start:
+                frames_.push_back({false, {}, {}, 0});
+                break;
+            case E::key:
+                if (!frames_.empty() && parsed.is_string()) {
+                    Frame& top = frames_.back();
+                    top.key = parsed.get<std::string>();
+                    if (!top.keys.insert(top.key).second)
+                        reader_.error(path(), "duplicate key \"" + top.key + "\"");
+                }
+                break;
+            case E::object_end:
+            case E::array_end:
+                if (!frames_.empty()) frames_.pop_back();
+                element_done();
+                break;
+            case E::value:
+                element_done();
+                break;
+        }
+        return true;
+    }
+
+  private:
+    struct Frame {
+        bool object;
+        std::set<std::string> keys;
+        std::string key;
+        std::size_t index;
+    };
+    void element_done() {
+        if (!frames_.empty() && !frames_.back().object) ++frames_.back().index;
+    }
+    std::string path() const {
+        std::string out;
+        for (auto& f : frames_)
+            out = f.object ? child_path(out, f.key) : child_path(out, f.index);
+        return out;
+    }
+    SceneReader& reader_;
+    std::vector<Frame> frames_;
+};
+
+std::string parse_error_reason(const std::string& text, const nlohmann::json::parse_error& e) {
+    // The library's message carries its own prefix and position; keep only the description.
+    std::string what = e.what();
+    std::string detail = what;
+    if (auto col = what.find("column "); col != std::string::npos) {
+        if (auto colon = what.find(": ", col); colon != std::string::npos) detail = what.substr(colon + 2);
+    } else if (auto bracket = what.find("] "); bracket != std::string::npos) {
+        detail = what.substr(bracket + 2);
+    }
+    // What follows quotes raw input, which may not even be valid UTF-8.
+    if (auto last = detail.find("; last read:"); last != std::string::npos) detail.resize(last);
+    std::size_t offset = e.byte > 0 ? e.byte - 1 : 0;
+    auto pos = scene_text::position_of(text, offset);
+    return "malformed JSON at line " + std::to_string(pos.line) + ", column " + std::to_string(pos.column) +
+           ": " + detail;
+}
+
+}  // namespace
+
+SceneLoadResult read_scene(const std::string& text, const std::string& file_label) {
+    SceneLoadResult result;
+    SceneReader reader(file_label);
+    try {
+        if (auto deep = scene_text::find_excess_nesting(text, kSceneMaxDepth)) {
+            auto pos = scene_text::position_of(text, *deep);
+            reader.error("", "nesting deeper than " + std::to_string(kSceneMaxDepth) + " levels at line " +
+                                 std::to_string(pos.line) + ", column " + std::to_string(pos.column));
+        } else {
+            DuplicateKeyCheck keys(reader);
+            Json doc = Json::parse(text, [&keys](int, nlohmann::json::parse_event_t event, Json& parsed) {
+                return keys.on_event(event, parsed);
+            });
+            auto root = reader.read_document(doc);
+            if (root) reader.resolve(*root);
+            if (reader.errors.empty()) result.root = std::move(root);
+        }
+    } catch (const nlohmann::json::parse_error& e) {
+        reader.error("", parse_error_reason(text, e));
+    } catch (const std::exception& e) {
+        reader.error("", std::string("could not be read: ") + e.what());
+    } catch (...) {
+        reader.error("", "could not be read");
+    }
+    if (!reader.errors.empty()) result.root.reset();
+    result.errors = std::move(reader.errors);
+    result.warnings = std::move(reader.warnings);
+    return result;
+}
+
+}  // namespace lk
