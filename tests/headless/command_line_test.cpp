@@ -171,3 +171,22 @@ TEST_F(CommandLine, HelpListsTheOptions) {
 }
 
 }  // namespace
+
+#ifdef LATCHKEY_HAVE_SDL
+TEST_F(CommandLine, HeadlessScreenshotsAreDrawnOffscreen) {
+    auto is_png = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        char sig[8] = {};
+        in.read(sig, 8);
+        return in && std::string(sig, 8) == "\x89PNG\r\n\x1a\n";
+    };
+    fs::path last = dir / "last.png", step = dir / "step.png";
+    std::string script = write("shot.replay", "tap Door\nscreenshot " + step.string() + "\n");
+    EXPECT_EQ(run({"--headless", "--scene", fixture("plain.json"), "--data-dir", data(), "--replay", script,
+                   "--screenshot", last.string()}),
+              0)
+        << err.str();
+    EXPECT_TRUE(is_png(last));
+    EXPECT_TRUE(is_png(step));
+}
+#endif
