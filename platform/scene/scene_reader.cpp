@@ -155,7 +155,7 @@ class SceneReader {
                     if (auto z = read_float(value, at)) node->set_local_rotation({0, 0, *z});
                 } else if (value.is_array() && value.size() != 3)
                     error(at,
-                          "expected [x, y, z] in degrees, got " + std::to_string(value.size()) + " numbers");
+                          "expected [x, y, z] in degrees, got " + std::to_string(value.size()) + " values");
                 else if (auto v = read_vec3(value, at, 0))
                     node->set_local_rotation(*v);
             } else if (key == "children") {
