@@ -70,7 +70,7 @@ class Item {
     virtual void rewind_state() {}
 
     bool begun_ = false;
-    int loop_index_ = 0;
+    long long loop_index_ = 0;
 };
 
 // A property tween: one, two or three floats read from and written to a target.

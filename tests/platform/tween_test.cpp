@@ -539,6 +539,25 @@ TEST_F(TweenTest, KeepAliveTweenCanBeRestartedAndRewound) {
     EXPECT_FALSE(empty.is_playing());
 }
 
+TEST(TweenLifetimeTest, HandlesOutliveTheirWorld) {
+    Tween t;
+    Sequence seq;
+    {
+        HeadlessPlatform platform;
+        World world{platform};
+        Node& root = world.set_root(std::make_unique<Node>("root"));
+        t = world.tweens().move_x(root, 1, 1).keep_alive();
+        seq = world.tweens().sequence().append_interval(1).keep_alive();
+        world.frame(0.1f);
+        EXPECT_TRUE(t.is_playing());
+    }
+    EXPECT_FALSE(t.is_active());
+    t.restart();
+    t.kill(true);
+    seq.append_callback([] {}).kill(true);
+    EXPECT_FALSE(seq.is_active());
+}
+
 TEST_F(TweenTest, KeptAliveSequenceRestartsFromTheBeginning) {
     std::vector<float> angles;
     auto seq = tw().sequence()
