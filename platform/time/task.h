@@ -41,7 +41,7 @@ public:
             p.next_frame = false;
         } else {
             p.wait -= dt;
-            if (p.wait > 0) return true;
+            if (p.wait > 1e-5f) return true;  // float steps must not cost a whole extra frame
         }
         h_.resume();
         return !h_.done();
