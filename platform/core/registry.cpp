@@ -42,6 +42,10 @@ TypeInfo& Registry::insert(TypeInfo info) {
     return *types_.back();
 }
 
+void Registry::report_if_taken(const std::string& name) const {
+    if (find(std::string_view(name))) log::error("component class name registered twice: " + name);
+}
+
 const TypeInfo* Registry::find(std::string_view name) const {
     for (auto& t : types_)
         if (t->name == name) return t.get();

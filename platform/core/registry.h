@@ -289,6 +289,7 @@ public:
     template <class T>
     TypeInfo& add(std::string name) {
         if (auto* existing = find(typeid(T))) return *existing;
+        report_if_taken(name);
         TypeInfo info;
         info.name = std::move(name);
         info.type = typeid(T);
@@ -311,6 +312,8 @@ public:
 
 private:
     TypeInfo& insert(TypeInfo info);
+    // Two classes under one name would make scene files ambiguous.
+    void report_if_taken(const std::string& name) const;
     std::vector<std::unique_ptr<TypeInfo>> types_;
 };
 
