@@ -1,0 +1,35 @@
+#pragma once
+// The inventory bar: one slot under Global.Boxes per entry of inv_arr, in the same order, the newest
+// at the top. Rebuilt at every scene start; makes room for an arriving item and closes gaps.
+#include "platform/core/component.h"
+#include "platform/core/registry.h"
+
+class Global;
+namespace lk {
+class Node;
+}
+
+class box_add : public lk::Component {
+public:
+    static inline lk::Ref<::Global> Global;
+    // The local y of Boxes at start: the unscrolled position.
+    static inline float init_box_pos = 0;
+
+    // Distance between slots, in Boxes' own units.
+    static constexpr float slot_gap = 1.21f;
+
+    static void reflect(lk::Reflector<box_add>& r);
+    void on_start() override;
+
+    void add_btn1();
+    void add_btn();
+    void add_fun();
+    void clk_enab_fun();
+    void i_remove(lk::Node& remove_box);
+    // By child position, as the item removal asks for it.
+    void i_remove_at(int position);
+
+private:
+    // A new slot for `item` at local y; its icon shown and given a trigger collider.
+    lk::Node* make_slot(int item, float y);
+};

@@ -1,0 +1,64 @@
+#include "items/register_items.h"
+
+#include <string>
+
+#include "backends/headless/replay.h"
+#include "core/global.h"
+#include "items/box_add.h"
+#include "items/door_script.h"
+#include "items/enum_field.h"
+#include "items/hit_script.h"
+#include "items/inventory_script.h"
+#include "items/object_collect.h"
+#include "items/property.h"
+#include "platform/core/registry.h"
+#include "platform/core/world.h"
+
+namespace {
+// The shown icon of `item` in the inventory bar: the newest slot holding it.
+lk::Node* item_icon(lk::World& world, int item) {
+    ::Global* g = ::Global::find(world);
+    if (!g || !g->Boxes || item <= 0) return nullptr;
+    const auto& slots = g->Boxes->children();
+    for (auto it = slots.rbegin(); it != slots.rend(); ++it) {
+        if ((*it)->destroy_pending()) continue;
+        lk::Node* icon = (*it)->child(item);
+        if (icon && icon->active_in_hierarchy() && icon->get<Inventory_Script>()) return icon;
+    }
+    return nullptr;
+}
+}  // namespace
+
+void register_items_components() {
+    auto& reg = lk::Registry::instance();
+    reg.add<Property>("Property");
+    items::add_enum_field(reg.add<Object_Collect>("Object_Collect"), "appear_effect",
+                          &Object_Collect::appear_effect, 0, 4);
+    reg.add<box_add>("box_add");
+    reg.add<Inventory_Script>("Inventory_Script");
+    reg.add<AndroidComplete>("AndroidComplete");
+    reg.add<Door_script>("Door_script");
+    items::add_enum_field(reg.add<HitScript>("HitScript"), "Hit_move_type", &HitScript::Hit_move_type, 0, 4);
+
+    Global::reflect_more([](lk::Reflector<Global>& r) {
+        r.field("box_add", &Global::box_add);
+        r.op("down_arw_fun", &Global::down_arw_fun);
+        r.op("up_arw_fun", &Global::up_arw_fun);
+    });
+
+    lk::register_item_resolver(item_icon);
+}
+
+void reset_items_class_state() {
+    Property::Global = nullptr;
+    Object_Collect::Global = nullptr;
+    Object_Collect::show_num = 0;
+    box_add::Global = nullptr;
+    box_add::init_box_pos = 0;
+    Inventory_Script::reset_class_state();
+    AndroidComplete::Global = nullptr;
+    Door_script::Global = nullptr;
+    HitScript::Global = nullptr;
+    HitScript::hit_move_disX = 0;
+    HitScript::hit_move_disY = 0;
+}
