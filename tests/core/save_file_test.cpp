@@ -408,7 +408,7 @@ TEST_F(SaveFile, ADamagedFileIsKeptAsideAndPlayStartsFresh) {
 namespace {
 // Storage whose writes all fail, as on a full or read-only disk.
 class FailingStorage : public lk::FileStorage {
-  public:
+public:
     using FileStorage::FileStorage;
     bool write_atomic(const std::string&, const std::string&) override { return false; }
 };
