@@ -1,0 +1,138 @@
+#pragma once
+// A small two-room scene (tests/fixtures/rooms/rooms.json) on the headless platform, with a save
+// store that counts writes and a log that keeps its lines.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "backends/headless/headless_platform.h"
+#include "core/global.h"
+#include "core/register_core.h"
+#include "platform/core/world.h"
+#include "platform/log/log.h"
+#include "platform/render/visuals.h"
+#include "platform/scene/loader.h"
+#include "rooms/register_rooms.h"
+
+namespace rooms_test {
+
+class CountingStorage final : public lk::Storage {
+public:
+    std::string data_dir() override { return "/saves"; }
+    bool exists(const std::string& p) override { return files.count(p) > 0; }
+    bool read(const std::string& p, std::string& bytes) override {
+        auto it = files.find(p);
+        if (it == files.end()) return false;
+        bytes = it->second;
+        return true;
+    }
+    bool write_atomic(const std::string& p, const std::string& bytes) override {
+        ++*writes;
+        files[p] = bytes;
+        return true;
+    }
+    bool remove(const std::string& p) override { return files.erase(p) > 0; }
+    bool rename(const std::string& from, const std::string& to) override {
+        files[to] = files[from];
+        files.erase(from);
+        return true;
+    }
+    std::map<std::string, std::string> files;
+    std::shared_ptr<int> writes = std::make_shared<int>(0);
+};
+
+// Fresh class-wide state before the scene is built, so each scene starts as a new process would.
+inline void fresh_process_state() {
+    lk::register_builtin_components();
+    register_core_components();
+    register_rooms_components();
+    Global::reset_class_state();
+    reset_rooms_class_state();
+}
+
+struct RoomsWorld : ::testing::Test {
+    RoomsWorld() {
+        auto storage = std::make_unique<CountingStorage>();
+        writes = storage->writes;
+        platform.set_storage(std::move(storage));
+        log = std::make_shared<lk::RecordingLogSink>();
+        lk::log::set_sink(log);
+        fresh_process_state();
+    }
+    ~RoomsWorld() override { lk::log::set_sink(nullptr); }
+
+    // Builds the fixture scene; `edit` may change it before it goes live (as a scene file or a save
+    // file would have set it up).
+    void start(lk::Settings settings = {}, const std::function<void(lk::Node&)>& edit = {}) {
+        world = std::make_unique<lk::World>(platform, settings);
+        auto loaded = lk::load_scene_file(std::string(LATCHKEY_FIXTURES) + "/rooms/rooms.json");
+        for (auto& e : loaded.errors)
+            ADD_FAILURE() << e.text();
+        ASSERT_TRUE(loaded.ok());
+        if (edit) edit(*loaded.root);
+        world->set_root(std::move(loaded.root));
+        frame();
+    }
+
+    // One frame of `dt` game seconds, answers of the platform delivered first.
+    void frame(float dt = 0.02f) {
+        platform.deliver();
+        world->frame(dt);
+    }
+    void run(float seconds) {
+        for (float t = 0; t < seconds - 1e-4f; t += 0.02f)
+            frame(0.02f);
+    }
+
+    lk::Node& at(const std::string& path) {
+        lk::Node* n = world->root().find(path);
+        if (!n) throw std::runtime_error("no node " + path);
+        return *n;
+    }
+    bool shown(const std::string& path) { return at(path).active_self(); }
+    Global& global() { return *Global::find(*world); }
+    template <class T>
+    T& comp(const std::string& path) {
+        T* c = at(path).get<T>();
+        if (!c) throw std::runtime_error("no component on " + path);
+        return *c;
+    }
+    void press(const std::string& path) {
+        for (auto& c : at(path).components())
+            c->on_pointer_down({});
+    }
+    void release(const std::string& path) {
+        for (auto& c : at(path).components())
+            c->on_pointer_up({});
+    }
+    void tap(const std::string& path) {
+        press(path);
+        release(path);
+    }
+    int saves() const { return *writes; }
+    std::vector<std::string> played() const { return platform.audio_.played_clips(); }
+    // A line of that level containing `text`.
+    bool logged(lk::LogLevel level, const std::string& text) const {
+        for (auto& l : log->lines)
+            if (l.level == level && l.text.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    lk::HeadlessPlatform platform;
+    std::unique_ptr<lk::World> world;
+    std::shared_ptr<int> writes;
+    std::shared_ptr<lk::RecordingLogSink> log;
+};
+
+// Counts the calls of a Global operation that another part of the game owns.
+inline std::shared_ptr<int> count_global_op(const std::string& op) {
+    auto count = std::make_shared<int>(0);
+    Global::reflect_more([count, op](lk::Reflector<Global>& r) {
+        r.op(op, lk::Operation([count](lk::Component&, const std::string&) { ++*count; }));
+    });
+    return count;
+}
+
+}  // namespace rooms_test
