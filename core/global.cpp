@@ -12,6 +12,7 @@
 #include "platform/render/visuals.h"
 #include "platform/services/platform.h"
 #include "platform/time/task.h"
+#include "platform/tween/tweens.h"
 
 void Global::reset_class_state() {
     state_ = GlobalState{};
@@ -245,38 +246,15 @@ bool Global::call_component(std::string_view type, std::string_view operation, c
     return true;
 }
 
-// Shakes the root around its resting place: `vibrato` direction changes over `duration`, each turning
-// about 180 degrees give or take `randomness`, the strength fading to zero. A newer shake takes over
-// from an older one, and both share the resting place, so overlapping shakes never leave it offset.
-lk::Task Global::shake_task(int generation, float duration, lk::Vec2 strength, int vibrato,
-                            float randomness) {
-    lk::Vec3 base = shake_home_;
-    float t = 0;
-    float angle = world().random().range(0.0f, 360.0f);
-    int step = -1;
-    lk::Vec3 target = base;
-    while (t < duration) {
-        if (generation != shake_generation_) co_return;
-        int k = static_cast<int>(t / duration * static_cast<float>(vibrato));
-        if (k != step) {
-            step = k;
-            angle += 180.0f + world().random().range(-randomness, randomness);
-            float fade = 1.0f - t / duration;
-            float rad = angle * 3.14159265f / 180.0f;
-            target = base + lk::Vec3{std::cos(rad) * strength.x * fade, std::sin(rad) * strength.y * fade, 0};
-        }
-        node().set_local_position(target);
-        co_await lk::next_frame();
-        t += world().time().delta;
-    }
-    if (generation != shake_generation_) co_return;
-    node().set_local_position(base);
-    shaking_ = false;
-}
-
 void Global::shake_effect() {
-    if (!shaking_) shake_home_ = node().local_position();
-    shaking_ = true;
-    start_task(shake_task(++shake_generation_, 0.5f, {0.1f, 0.1f}, 10, 90.0f));
+    // A newer shake takes over from a running one from the same resting place, so overlapping
+    // shakes never leave the screen offset.
+    if (shake_tween_ && shake_tween_->is_active()) {
+        shake_tween_->kill();
+        node().set_local_position(shake_home_);
+    } else {
+        shake_home_ = node().local_position();
+    }
+    shake_tween_ = world().tweens().shake(node(), 0.5f, {0.1f, 0.1f, 0}, 10, 90.0f, true);
     world().platform().device().vibrate();
 }

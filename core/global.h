@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "platform/core/registry.h"
 #include "platform/math/vec.h"
 #include "platform/time/task.h"
+#include "platform/tween/tween.h"
 
 namespace lk {
 class TextLabel;
@@ -144,7 +146,7 @@ struct GlobalState {
 };
 
 class Global : public lk::Component {
-  public:
+public:
     // The record the save file holds (defined in core/save_file.h).
     struct SaveData;
 
@@ -342,14 +344,12 @@ class Global : public lk::Component {
     void remote_config_request();
     static inline std::function<void(Global&)> remote_config_hook;
 
-  private:
+private:
     // Runs the removal of one item now (shared by iobj_remove_fun and iobj_remove_global).
     void remove_item_now(int item);
     AudioManager* audio_manager();
-    lk::Task shake_task(int generation, float duration, lk::Vec2 strength, int vibrato, float randomness);
+    std::optional<lk::Tween> shake_tween_;
     lk::Vec3 shake_home_{};
-    bool shaking_ = false;
-    int shake_generation_ = 0;
     // Calls a named operation on the first active component of a registered class (the way this class
     // reaches components of other parts without their headers); false when there is none.
     bool call_component(std::string_view type, std::string_view operation, const std::string& argument);

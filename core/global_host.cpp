@@ -4,7 +4,7 @@
 #include "platform/log/log.h"
 #include "platform/render/visuals.h"
 #include "platform/services/platform.h"
-#include "platform/time/task.h"
+#include "platform/tween/tweens.h"
 
 namespace {
 void set_active(lk::Node* n, bool on) {
@@ -16,15 +16,6 @@ void set_alpha(lk::Node& n, float a) {
     if (auto* i = n.get<lk::Image>()) i->set_alpha(a);
 }
 
-lk::Task fade_out(lk::Ref<lk::Node> node, lk::World& world) {
-    co_await lk::wait(0.2f);
-    float t = 0;
-    while (node && t < 0.2f) {
-        co_await lk::next_frame();
-        t += world.time().delta;
-        if (node) set_alpha(*node, t >= 0.2f ? 0.0f : 1.0f - t / 0.2f);
-    }
-}
 }  // namespace
 
 void Global::send_host_message(const std::string& name, const std::string& value) {
@@ -84,7 +75,9 @@ void Global::back_to_game() {
     if (!Black_mc) return;
     Black_mc->set_active(true);
     set_alpha(*Black_mc, 1);
-    start_task(fade_out(Black_mc, world()));
+    // Held for 0.2 s, then faded out over 0.2 s; black_end tidies up after both.
+    if (auto* sprite = Black_mc->get<lk::Sprite>()) world().tweens().fade(*sprite, 0, 0.2f).delay(0.2f);
+    if (auto* image = Black_mc->get<lk::Image>()) world().tweens().fade(*image, 0, 0.2f).delay(0.2f);
     invoke("black_end", 0.4f);
 }
 

@@ -8,7 +8,7 @@
 #include "platform/log/log.h"
 #include "platform/render/visuals.h"
 #include "platform/services/platform.h"
-#include "platform/time/task.h"
+#include "platform/tween/tweens.h"
 
 namespace {
 void set_active(lk::Node* n, bool on) {
@@ -26,18 +26,6 @@ lk::Node* current_view(lk::Node& root, const lk::Ref<lk::Node>& zoom_container) 
     return root.find_child("Bg" + std::to_string(Global::current_bg));
 }
 
-lk::Task fill_to(lk::Ref<lk::Node> loader, float target, lk::World& world) {
-    auto* img = loader ? loader->get<lk::Image>() : nullptr;
-    if (!img) co_return;
-    float from = img->fill_amount;
-    float t = 0;
-    while (t < 1.0f) {
-        co_await lk::next_frame();
-        if (!loader) co_return;
-        t += world.time().delta;
-        loader->get<lk::Image>()->fill_amount = lk::lerp(from, target, std::min(t, 1.0f));
-    }
-}
 }  // namespace
 
 void Global::ui_popup_open(lk::Node& popup) {
@@ -106,9 +94,9 @@ void Global::game_progress_update() {
         one_load_val = 0;
         game_progress = 0;
     }
-    if (Left_menu_mc)
-        if (lk::Node* loader = Left_menu_mc->find_child("Loader"))
-            start_task(fill_to(loader, game_progress, world()));
+    lk::Node* loader = Left_menu_mc ? Left_menu_mc->find_child("Loader") : nullptr;
+    if (auto* bar = loader ? loader->get<lk::Image>() : nullptr)
+        world().tweens().fill(*bar, game_progress, 1.0f);
     std::ostringstream s;
     s << game_progress;
     send_host_message("game_progress", s.str());

@@ -216,7 +216,7 @@ int primitive_size(std::uint8_t type) {
 }
 
 class GraphReader {
-  public:
+public:
     explicit GraphReader(std::string_view bytes) : r_(bytes) {}
 
     bool read(std::string& error) {
@@ -242,7 +242,7 @@ class GraphReader {
         return it == objects_.end() ? nullptr : &it->second;
     }
 
-  private:
+private:
     bool fail(std::string& error, std::string why) {
         if (error.empty()) error = std::move(why);
         return false;
