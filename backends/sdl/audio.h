@@ -12,7 +12,7 @@
 namespace lk::sdl {
 
 class MixerAudio final : public AudioDevice {
-  public:
+public:
     explicit MixerAudio(std::string content_dir);
     ~MixerAudio() override;
     MixerAudio(const MixerAudio&) = delete;
@@ -27,7 +27,7 @@ class MixerAudio final : public AudioDevice {
 
     bool available() const { return open_; }
 
-  private:
+private:
     struct Clip {
         ChunkPtr chunk;
         std::vector<std::uint8_t> samples;  // owned buffer of a resampled chunk

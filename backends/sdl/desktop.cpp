@@ -198,7 +198,10 @@ struct Desktop::Impl {
 
     void render(World& world) {
         Vec2 size = state.drawable_size();
-        if (size.x <= 0 || size.y <= 0) return;
+        if (size.x <= 0 || size.y <= 0 || (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_MINIMIZED)) {
+            idle = true;  // nothing to show: wait rather than spin, since no present paces the loop
+            return;
+        }
         auto list = build_draw_list(world);
         bool redraw = dirty || !frame || size != frame_size || list != last_list;
         idle = !redraw;
@@ -262,6 +265,8 @@ std::unique_ptr<Desktop> Desktop::create(const DesktopOptions& options, std::str
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver == "offscreen" ? "offscreen" : "dummy",
                                 SDL_HINT_OVERRIDE);
         SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+        // Tools drawing offscreen stay silent unless a sound driver is asked for.
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)

@@ -18,7 +18,7 @@ struct DesktopOptions {
 };
 
 class Desktop {
-  public:
+public:
     // Null with *error set when SDL cannot start (for example no display and offscreen false).
     static std::unique_ptr<Desktop> create(const DesktopOptions& options, std::string* error);
     ~Desktop();
@@ -43,7 +43,7 @@ class Desktop {
 
     struct Impl;
 
-  private:
+private:
     explicit Desktop(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };

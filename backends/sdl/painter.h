@@ -10,13 +10,13 @@
 namespace lk::sdl {
 
 class Painter {
-  public:
+public:
     Painter(SDL_Renderer* renderer, TextureCache& textures, TextCache& text)
         : renderer_(renderer), textures_(textures), text_(text) {}
     // Clears the target to black and draws the items into the view of a window of `window` pixels.
     void paint(const std::vector<DrawItem>& items, Vec2 window);
 
-  private:
+private:
     void quad(const DrawItem& item, Vec2 window);
     void text(const DrawItem& item, Vec2 window);
     void geometry(const DrawItem& item, SDL_Texture* texture, const std::vector<Vec2>& uv, Vec2 window);

@@ -11,17 +11,17 @@
 namespace lk::sdl {
 
 class DesktopDialogs final : public Dialogs {
-  public:
+public:
     explicit DesktopDialogs(DesktopState& s) : state_(s) {}
     void show(DialogKind kind, const std::string& title, const std::string& message,
               const std::vector<std::string>& buttons, std::function<void(int)> answer) override;
 
-  private:
+private:
     DesktopState& state_;
 };
 
 class DesktopDevice final : public Device {
-  public:
+public:
     explicit DesktopDevice(DesktopState& s) : state_(s) {}
     void open_url(const std::string& address) override;
     void vibrate() override {}
@@ -33,32 +33,32 @@ class DesktopDevice final : public Device {
     // Schemes open_url hands to the system; anything else could start a local program.
     static bool url_allowed(const std::string& address);
 
-  private:
+private:
     DesktopState& state_;
     CursorPtr cursor_;
 };
 
 class DesktopCapture final : public ScreenCapture {
-  public:
+public:
     explicit DesktopCapture(DesktopState& s) : state_(s) {}
     void capture(std::function<void(const std::string&, int, int)> done) override;
 
-  private:
+private:
     DesktopState& state_;
 };
 
 class DesktopImages final : public Images {
-  public:
+public:
     explicit DesktopImages(DesktopState& s) : state_(s) {}
     Vec2 size(const std::string& image) override;
 
-  private:
+private:
     DesktopState& state_;
 };
 
 // Only the web build has a host page; here each call becomes a debug line.
 class LoggingHost final : public HostBridge {
-  public:
+public:
     void SyncFiles() override;
     void gd_ad_fun() override;
     void gd_mid_ad_fun() override;
@@ -68,16 +68,16 @@ class LoggingHost final : public HostBridge {
 };
 
 class UnsupportedHttp final : public Http {
-  public:
+public:
     explicit UnsupportedHttp(DesktopState& s) : state_(s) {}
     void get(const std::string& url, std::function<void(const Response&)> done) override;
 
-  private:
+private:
     DesktopState& state_;
 };
 
 class DesktopPlatform final : public Platform {
-  public:
+public:
     DesktopPlatform(DesktopState& state, std::string data_dir);
     Storage& storage() override { return *storage_; }
     AudioDevice& audio() override { return audio_; }
@@ -88,7 +88,7 @@ class DesktopPlatform final : public Platform {
     Http& http() override { return http_; }
     Images& images() override { return images_; }
 
-  private:
+private:
     std::unique_ptr<Storage> storage_;
     MixerAudio audio_;
     DesktopDialogs dialogs_;

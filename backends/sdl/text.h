@@ -10,7 +10,7 @@
 namespace lk::sdl {
 
 class TextCache {
-  public:
+public:
     TextCache(SDL_Renderer* renderer, std::string content_dir);
 
     struct Block {
@@ -22,7 +22,7 @@ class TextCache {
     // Drops blocks not used for a while; call once per drawn frame.
     void end_frame();
 
-  private:
+private:
     TTF_Font* font(int px, bool bold);
     std::string font_file(bool bold) const;
 

@@ -11,7 +11,7 @@
 namespace lk::sdl {
 
 class TextureCache {
-  public:
+public:
     TextureCache(SDL_Renderer* renderer, std::string content_dir);
 
     // The texture to draw `image` with at about w x h pixels; null when it cannot be loaded.
@@ -28,7 +28,7 @@ class TextureCache {
     // Loads an image file as pixels at its own size (SVG rasterised); null when it cannot.
     SurfacePtr load_surface(const std::string& image, int svg_width = 0);
 
-  private:
+private:
     struct Entry {
         bool loaded = false, missing = false, svg = false;
         std::string svg_bytes;

@@ -29,7 +29,7 @@ inline std::string temp_path(const std::string& name) {
 }
 
 class DesktopTest : public ::testing::Test {
-  protected:
+protected:
     void open(int width = 160, int height = 72) {
         world.reset();
         desktop.reset();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "desktop_fixture.h"
 #include "platform/log/log.h"
 #include "platform/render/particles.h"
@@ -9,6 +11,14 @@ using namespace lk::test;
 
 namespace {
 
+// A test name from a description: letters and digits only.
+std::string name_of(const std::string& what) {
+    std::string out;
+    for (char ch : what)
+        if (std::isalnum(static_cast<unsigned char>(ch))) out += ch;
+    return out;
+}
+
 struct Placement {
     const char* what;
     const char* image;
@@ -16,6 +26,10 @@ struct Placement {
     std::vector<Vec2> inside, outside;  // offsets from the node, world units
     Rgb colour;
 };
+
+void PrintTo(const Placement& p, std::ostream* os) {
+    *os << p.what;
+}
 
 class PlacementTest : public DesktopTest, public ::testing::WithParamInterface<Placement> {};
 
@@ -60,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Sprites, PlacementTest,
                                                      {0, 60, 0},
                                                      {{0.35f, 0}, {0, 0.9f}},
                                                      {{0.7f, 0}, {-0.7f, 0}},
-                                                     kRed}));
+                                                     kRed}),
+                         [](const auto& p) { return name_of(p.param.what); });
 
 TEST_F(DesktopTest, AlphaBlendsOverWhatIsBelowAndTintMultiplies) {
     open();
@@ -127,6 +142,10 @@ struct Fill {
     std::vector<Vec2> filled, empty;
 };
 
+void PrintTo(const Fill& f, std::ostream* os) {
+    *os << f.method << " from " << f.origin << " by " << f.amount;
+}
+
 class FillTest : public DesktopTest, public ::testing::WithParamInterface<Fill> {};
 
 TEST_P(FillTest, FillAmountShowsThatPartOfTheImage) {
@@ -155,7 +174,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Fill{"radial", 0, 0.25f, {{1, 1}}, {{1, -1}, {-1, -1}, {-1, 1}}},
                       Fill{"radial", 0, 0.75f, {{1, 1}, {1, -1}, {-1, -1}}, {{-1, 1}}},
                       Fill{"radial", 1, 0.5f, {{1, -1.5f}, {-1, -1.5f}}, {{1, 1.5f}, {-1, 1.5f}}},
-                      Fill{"horizontal", 0, 0.0f, {}, {{-1.5f, 0}, {1.5f, 0}}}));
+                      Fill{"horizontal", 0, 0.0f, {}, {{-1.5f, 0}, {1.5f, 0}}}),
+    [](const auto& p) {
+        const Fill& f = p.param;
+        return name_of(f.method) + "_" + std::to_string(f.origin) + "_" +
+               std::to_string(static_cast<int>(f.amount * 100));
+    });
 
 TEST_F(DesktopTest, MissingImageWarnsOnceAndDrawsNothing) {
     auto sink = std::make_shared<RecordingLogSink>();
@@ -176,7 +200,7 @@ TEST_F(DesktopTest, MissingImageWarnsOnceAndDrawsNothing) {
 }
 
 class TestParticles : public ParticleEffect {
-  public:
+public:
     void add(Vec2 p, float size, Color c) {
         Particle q;
         q.position = p;

@@ -256,6 +256,7 @@ TEST(MixerAudio, SourcesPlayStopRestartAndPauseTogether) {
     auto sink = std::make_shared<RecordingLogSink>();
     log::set_sink(sink);
     {
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");  // the environment may still name a real one
         SDL_Init(0);
         sdl::MixerAudio audio("");
         if (!audio.available()) {
@@ -264,9 +265,10 @@ TEST(MixerAudio, SourcesPlayStopRestartAndPauseTogether) {
             GTEST_SKIP() << "no audio driver (set SDL_AUDIODRIVER=dummy)";
         }
         std::string tone = write_tone("tone.wav");
+        // Looping, so that no clip can end on a slow machine while the test looks at it.
         audio.play(1, tone, 1, 1, true);
-        audio.play(2, tone, 0.5f, 2, false);
-        audio.play(3, tone, 1, 1, false);
+        audio.play(2, tone, 0.5f, 2, true);
+        audio.play(3, tone, 1, 1, true);
         EXPECT_TRUE(audio.playing(1));
         EXPECT_TRUE(audio.playing(2));
         EXPECT_TRUE(audio.playing(3));
@@ -278,7 +280,7 @@ TEST(MixerAudio, SourcesPlayStopRestartAndPauseTogether) {
 
         audio.set_paused(true);
         EXPECT_TRUE(audio.paused());
-        audio.play(4, tone, 1, 1, false);
+        audio.play(4, tone, 1, 1, true);
         EXPECT_TRUE(Mix_Paused(-1) >= 3) << "every channel, the new one too, is paused";
         audio.set_paused(false);
         EXPECT_EQ(Mix_Paused(-1), 0);
@@ -286,8 +288,8 @@ TEST(MixerAudio, SourcesPlayStopRestartAndPauseTogether) {
         audio.play(5, "sounds/none_such.wav", 1, 1, false);
         audio.play(5, "sounds/none_such.wav", 1, 1, false);
         EXPECT_FALSE(audio.playing(5));
-        audio.play(6, tone, 1, -1, false);
-        audio.play(6, tone, 1, 9, false);
+        audio.play(6, tone, 1, -1, true);
+        audio.play(6, tone, 1, 9, true);
         EXPECT_TRUE(audio.playing(6)) << "an unsupported pitch still plays, at pitch 1";
         EXPECT_FALSE(audio.playing(99));
     }
