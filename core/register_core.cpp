@@ -109,21 +109,6 @@ std::optional<std::string> global_field(lk::World& world, const std::string& fie
     return std::nullopt;
 }
 
-lk::Node* find_named(lk::Node& under, const std::string& name) {
-    for (auto& c : under.children()) {
-        if (c->destroy_pending() || !c->active_in_hierarchy()) continue;
-        if (c->name() == name) return c.get();
-        if (lk::Node* n = find_named(*c, name)) return n;
-    }
-    return nullptr;
-}
-
-lk::Node* inventory_icon(lk::World& world, int item) {
-    if (!world.has_root()) return nullptr;
-    lk::Node* boxes = world.root().find("inventory/Boxes");
-    return boxes ? find_named(*boxes, std::to_string(item)) : nullptr;
-}
-
 }  // namespace
 
 void register_core_components() {
@@ -136,6 +121,6 @@ void register_core_components() {
     reg.add<particle_size_change>("particle_size_change");
     reg.add<Auto_Align>("Auto_Align");
 
+    // Item icons for `drag item:N` are found by the inventory bar's own resolver.
     lk::register_world_expect_resolver("core", global_field);
-    if (!lk::has_item_resolver()) lk::register_item_resolver(inventory_icon);
 }
