@@ -1,6 +1,6 @@
 #pragma once
 // A small live game scene for the item components: Global on the root, the inventory bar with its
-// window markers, a slot template and flight node for items 0..12, one room, a zoom container, the
+// window markers, a slot template and flight node for items 0..24, one room, a zoom container, the
 // ending and completion nodes, a sound table and the shared particle effects. Tests add their own
 // nodes through `extra` before the scene goes live, and can restart it from the same save folder.
 #include <gtest/gtest.h>
@@ -37,7 +37,7 @@ namespace items_test {
 
 namespace fs = std::filesystem;
 
-constexpr int kItems = 12;  // icons and flight pictures exist for items 0..12
+constexpr int kItems = 24;  // icons and flight pictures exist for items 0..24
 
 inline std::string read_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -65,6 +65,14 @@ struct ItemsFixture : ::testing::Test {
         world.reset();
         lk::log::set_sink(nullptr);
         lk::set_default_ease(lk::kInitialDefaultEase);
+    }
+
+    // A fresh process with no save file, for tables that run several games in one test.
+    void new_game_folder() {
+        world.reset();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fresh_process();
     }
 
     static void fresh_process() {

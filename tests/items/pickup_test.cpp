@@ -132,9 +132,7 @@ TEST_F(Pickup, EntranceEffectsPlayOncePerGame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.effect));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        fresh_process();
+        new_game_folder();
         extra = [&](lk::Node& root) {
             auto& bg2 = root.add_child("Bg2");
             bg2.set_active(false);
