@@ -13,7 +13,7 @@
 class Global;
 
 class Click_fun : public lk::Component {
-  public:
+public:
     static inline lk::Ref<::Global> Global;
     lk::Vec3 temp_scale{0, 0, 0};
     static inline std::int32_t clk_enable = 0;  // 1: a press was accepted, its release still to come
@@ -30,7 +30,7 @@ class Click_fun : public lk::Component {
     void on_pointer_up(const lk::PointerEvent& e) override;
     void clk_enab_fun();
 
-  private:
+private:
     // The button whose accepted press still waits for its release.
     static inline lk::Ref<Click_fun> armed_by_;
     bool lock_button() const;

@@ -8,7 +8,7 @@
 class Global;
 
 class Area_Show : public lk::Component {
-  public:
+public:
     std::string zoom_view_end;  // condition that holds once nothing is left to do here
     float scale = 0.6f;         // the marker's uniform scale on this spot
     std::int32_t area_num = 0;

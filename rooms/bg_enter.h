@@ -10,7 +10,7 @@
 class Global;
 
 class Bg_Enter : public lk::Component {
-  public:
+public:
     std::int32_t left_bg_num = 0;   // 0: no left arrow here
     std::int32_t right_bg_num = 0;  // 0: no right arrow here
     std::int32_t left_bg_rot = 180;

@@ -11,7 +11,7 @@
 class Global;
 
 class Bgmove : public lk::Component {
-  public:
+public:
     static inline lk::Ref<::Global> Global;
     static inline lk::Vec3 temp_bgscale{};
     static inline std::int32_t bgmove_enable = 0;  // 0 idle, 1 pressed, 2 moving
@@ -25,7 +25,7 @@ class Bgmove : public lk::Component {
     void on_pointer_up(const lk::PointerEvent& e) override;
     void clk_enab_fun();
 
-  private:
+private:
     // The arrow whose press is waiting for its release.
     static inline lk::Ref<Bgmove> pressed_;
     bool under_number_lock() const;

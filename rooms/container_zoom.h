@@ -11,7 +11,7 @@
 class Global;
 
 class Container_Zoom : public lk::Component {
-  public:
+public:
     static inline lk::Ref<::Global> Global;
     // Container k: "item,clue,clue..."; empty = no container k.
     std::string inner1, inner2, inner3, inner4, inner5, inner6, inner7, inner8, inner9, inner10;
@@ -29,7 +29,7 @@ class Container_Zoom : public lk::Component {
     void zoom_book_open();
     void zoom_book_close();
 
-  private:
+private:
     // The page of the current view, when it exists and has content.
     lk::Node* current_page() const;
     const std::string& inner_text(int k) const;

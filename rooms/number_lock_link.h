@@ -4,7 +4,7 @@
 #include "platform/core/node.h"
 
 class NumberLockLink {
-  public:
+public:
     virtual ~NumberLockLink() = default;
     // One of the lock's buttons was clicked.
     virtual void click_fun(lk::Node& button) = 0;

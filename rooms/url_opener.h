@@ -11,7 +11,7 @@ class World;
 namespace rooms {
 
 class PageUrlOpener {
-  public:
+public:
     virtual ~PageUrlOpener() = default;
     // Opens `address` in a new browser tab.
     virtual void open(const std::string& address) = 0;

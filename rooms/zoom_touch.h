@@ -12,7 +12,7 @@
 class Global;
 
 class Zoom_Touch : public lk::Component {
-  public:
+public:
     std::string seen_true;            // clues seen when the view opens
     std::string zoom_end_conditions;  // once these hold, the view no longer opens
     static inline float zoombg_scaleX = 0;
@@ -44,7 +44,7 @@ class Zoom_Touch : public lk::Component {
     void game_complete_fun();
     void congrts_page();
 
-  private:
+private:
     void collider_off();
     void set_cursor(int index);
     bool name_has_number_ = false;

@@ -13,7 +13,7 @@ class ScreenCapture;
 }
 
 class MyScreenShot : public lk::Component {
-  public:
+public:
     lk::ScreenCapture* m_ScreenshotManager = nullptr;  // the platform's capture, found at start
     lk::Ref<lk::Node> m_Texture;                       // carries the Image that shows the capture
     lk::Ref<lk::Node> m_ImageContainer;  // carries the Image whose height the capture is fitted to
@@ -32,7 +32,7 @@ class MyScreenShot : public lk::Component {
     // Captures asked for and not yet ended.
     int pending_captures() const { return pending_; }
 
-  private:
+private:
     struct Ended {
         std::string texture;
         int width = 0, height = 0;
