@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "backends/headless/replay.h"
+#include "platform/core/probes.h"
 #include "core/audio_manager.h"
 #include "core/global.h"
 #include "core/scene_resources.h"

@@ -13,35 +13,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/probes.h"
 #include "platform/math/vec.h"
 
 namespace lk {
 
 class World;
 class Node;
-
-// --- resolvers (process-wide; the game registers its own at start-up)
-
-// The actual value of `field` as text ("obj_arr[12]" -> "true", "inv_arr" -> "0,0,0,0,0,12"), or
-// nothing when this resolver does not know the field.
-using ExpectResolver = std::function<std::optional<std::string>(const std::string& field)>;
-// The same, for resolvers that read the live scene.
-using WorldExpectResolver = std::function<std::optional<std::string>(World& world, const std::string& field)>;
-// The node to press for an item's inventory icon, or null when there is none.
-using ItemResolver = std::function<Node*(World& world, int item)>;
-
-// Resolvers are asked in registration order; the first answer wins. Registering under a key that is
-// already present replaces that resolver, so start-up code may run more than once.
-void register_expect_resolver(ExpectResolver resolver);
-void register_expect_resolver(const std::string& key, ExpectResolver resolver);
-void register_world_expect_resolver(const std::string& key, WorldExpectResolver resolver);
-void register_item_resolver(ItemResolver resolver);
-// Forgets every resolver (tests start from a clean table).
-void clear_replay_resolvers();
-
-std::optional<std::string> resolve_expect(World& world, const std::string& field);
-Node* resolve_item(World& world, int item);
-bool has_item_resolver();
 
 // --- scripts
 
@@ -89,7 +67,7 @@ bool load_replay_file(const std::string& path, ReplayScript& out, ReplayError& e
 
 // What the runner drives: the live world, one frame of the fixed virtual step, and a picture.
 class ReplayTarget {
-  public:
+public:
     virtual ~ReplayTarget() = default;
     virtual World& world() = 0;
     // Runs exactly one frame of frame_seconds() (deliveries first, then the world's frame).

@@ -1,6 +1,6 @@
 #include <utility>
 
-#include "backends/headless/replay.h"
+#include "platform/core/probes.h"
 
 namespace lk {
 
