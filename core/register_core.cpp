@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/core/class_state.h"
 #include "platform/core/probes.h"
 #include "core/audio_manager.h"
 #include "core/global.h"
@@ -112,6 +113,7 @@ std::optional<std::string> global_field(lk::World& world, const std::string& fie
 }  // namespace
 
 void register_core_components() {
+    lk::on_class_state_reset("core", [] { Global::reset_class_state(); });
     auto& reg = lk::Registry::instance();
     reg.add<Global>("Global");
     reg.add<Title>("Title");

@@ -1,5 +1,7 @@
 #include "rooms/register_rooms.h"
 
+#include "platform/core/class_state.h"
+
 #include "core/global.h"
 #include "items/click_fun.h"
 #include "platform/core/registry.h"
@@ -11,6 +13,7 @@
 #include "services/my_screenshot.h"
 
 void register_rooms_components() {
+    lk::on_class_state_reset("rooms", [] { reset_rooms_class_state(); });
     auto& reg = lk::Registry::instance();
     reg.add<Bg_Enter>("Bg_Enter");
     reg.add<Bgmove>("Bgmove");
