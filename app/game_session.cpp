@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "backends/headless/headless_platform.h"
+#include "platform/core/class_state.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
@@ -76,6 +77,8 @@ GameSession::Start GameSession::create(const SessionConfig& config) {
     std::unique_ptr<GameSession> s(new GameSession(config));
     std::string error;
     if (!s->open_backend(error)) return fail(1, error);
+    // A session starts the game as a new process would: every class-wide field at its initial value.
+    reset_all_class_state();
     s->world_ = std::make_unique<World>(*s->platform_, config.settings);
     s->world_->set_root(std::move(scene.root));
     start.session = std::move(s);
