@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "backends/headless/replay.h"
 #include "core/global.h"
 #include "items/box_add.h"
 #include "items/door_script.h"
@@ -11,6 +10,8 @@
 #include "items/inventory_script.h"
 #include "items/object_collect.h"
 #include "items/property.h"
+#include "platform/core/class_state.h"
+#include "platform/core/probes.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 
@@ -30,6 +31,7 @@ lk::Node* item_icon(lk::World& world, int item) {
 }  // namespace
 
 void register_items_components() {
+    lk::on_class_state_reset("items", [] { reset_items_class_state(); });
     auto& reg = lk::Registry::instance();
     reg.add<Property>("Property");
     items::add_enum_field(reg.add<Object_Collect>("Object_Collect"), "appear_effect",
