@@ -9,14 +9,14 @@
 #include <string>
 
 #include "backends/headless/headless_platform.h"
-#include "core/audio_manager.h"
 #include "core/global.h"
 #include "core/register_core.h"
-#include "core/scene_resources.h"
 #include "core/title.h"
+#include "menus/audio_manager.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
 #include "platform/render/visuals.h"
+#include "rooms/scene_resources.h"
 
 namespace core_test {
 

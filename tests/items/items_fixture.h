@@ -14,10 +14,8 @@
 #include <vector>
 
 #include "backends/headless/headless_platform.h"
-#include "core/audio_manager.h"
 #include "core/global.h"
 #include "core/register_core.h"
-#include "core/scene_resources.h"
 #include "items/box_add.h"
 #include "items/door_script.h"
 #include "items/hit_script.h"
@@ -25,6 +23,7 @@
 #include "items/object_collect.h"
 #include "items/property.h"
 #include "items/register_items.h"
+#include "menus/audio_manager.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
@@ -32,6 +31,7 @@
 #include "platform/render/particles.h"
 #include "platform/render/visuals.h"
 #include "platform/tween/ease.h"
+#include "rooms/scene_resources.h"
 
 namespace items_test {
 

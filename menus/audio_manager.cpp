@@ -1,4 +1,4 @@
-#include "core/audio_manager.h"
+#include "menus/audio_manager.h"
 
 #include <algorithm>
 
