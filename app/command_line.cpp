@@ -10,9 +10,11 @@
 #include "app/register_components.h"
 #include "app/settings_file.h"
 #include "backends/headless/replay.h"
+#include "platform/log/log.h"
 #include "platform/scene/loader.h"
 #ifdef LATCHKEY_HAVE_SDL
 #include "backends/sdl/desktop.h"
+#include "backends/sdl/sdl_log.h"
 #endif
 
 namespace fs = std::filesystem;
@@ -114,6 +116,9 @@ int run_game(const Plan& p, std::ostream& out, std::ostream& err) {
                    "latchkey: run with --headless (add --screenshot FILE for a picture of the last frame)\n";
             return 1;
         }
+#ifdef LATCHKEY_HAVE_SDL
+        log::set_sink(std::make_shared<sdl::SdlLogSink>());
+#endif
     }
 
     if (!is_file(p.scene)) return print_scene_missing(err, p.scene, o);
