@@ -45,6 +45,10 @@ bool GameSession::open_backend(std::string& error) {
     if (config_.headless) {
         headless_ = std::make_unique<HeadlessPlatform>(config_.settings.data_dir, config_.content_dir);
         platform_ = headless_.get();
+#ifdef LATCHKEY_HAVE_SDL
+        // A run that draws captures real pictures; the other fakes keep recording.
+        if (desktop_) headless_->use_capture(&desktop_->platform().capture());
+#endif
     } else {
 #ifdef LATCHKEY_HAVE_SDL
         platform_ = &desktop_->platform();
@@ -94,10 +98,15 @@ void GameSession::frame(float dt) {
     }
 #endif
     if (headless_) headless_->deliver();
+#ifdef LATCHKEY_HAVE_SDL
+    if (desktop_ && config_.headless) desktop_->deliver();
+#endif
     world_->frame(dt);
     seconds_run_ += dt;
 #ifdef LATCHKEY_HAVE_SDL
-    if (desktop_ && !config_.headless) desktop_->render(*world_);
+    // Headless drawing runs draw only the frames a capture asked for: drawing every frame of a long
+    // replay in software would cost far more than running it.
+    if (desktop_ && (!config_.headless || desktop_->capture_pending())) desktop_->render(*world_);
 #endif
     if (headless_ && headless_->device_.quit_requested) running_ = false;
 }

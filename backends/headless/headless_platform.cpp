@@ -17,7 +17,9 @@ void HeadlessAudio::stop(int source) {
     events.push_back({"stop", source, "", 1, 1, false});
     playing_[source] = false;
 }
-void HeadlessAudio::set_volume(int source, float volume) { events.push_back({"volume", source, "", volume, 1, false}); }
+void HeadlessAudio::set_volume(int source, float volume) {
+    events.push_back({"volume", source, "", volume, 1, false});
+}
 bool HeadlessAudio::playing(int source) {
     auto it = playing_.find(source);
     return it != playing_.end() && it->second;
@@ -38,7 +40,8 @@ void HeadlessDialogs::show(DialogKind kind, const std::string& title, const std:
 
 int HeadlessHost::count(const std::string& call) const {
     int n = 0;
-    for (auto& c : calls) n += c == call;
+    for (auto& c : calls)
+        n += c == call;
     return n;
 }
 
@@ -59,6 +62,40 @@ void HeadlessHttp::get(const std::string& url, std::function<void(const Response
         r.error = "offline";
     }
     if (queue && done) queue->push_back([done, r] { done(r); });
+}
+
+void HeadlessAds::answer(const std::map<std::pair<std::string, AdFormat>, AdOutcome>& table,
+                         const std::string& network, AdFormat format, AdOutcome fallback,
+                         std::function<void(AdOutcome)> done) {
+    auto it = table.find({network, format});
+    AdOutcome outcome = it != table.end() ? it->second : fallback;
+    if (queue && done) queue->push_back([done = std::move(done), outcome] { done(outcome); });
+}
+
+void HeadlessAds::load(const std::string& network, AdFormat format, const std::string& unit,
+                       std::function<void(AdOutcome)> done) {
+    calls.push_back({"load", network, format, unit});
+    answer(load_answers, network, format, AdOutcome::loaded, std::move(done));
+}
+
+void HeadlessAds::show(const std::string& network, AdFormat format, const std::string& unit,
+                       std::function<void(AdOutcome)> done) {
+    calls.push_back({"show", network, format, unit});
+    answer(show_answers, network, format, AdOutcome::completed, std::move(done));
+}
+
+std::vector<std::string> HeadlessAds::lines() const {
+    std::vector<std::string> out;
+    for (auto& c : calls)
+        out.push_back(c.what + " " + c.network + " " + to_string(c.format) + " " + c.unit);
+    return out;
+}
+
+int HeadlessAds::count(const std::string& what, AdFormat format) const {
+    int n = 0;
+    for (auto& c : calls)
+        n += c.what == what && c.format == format;
+    return n;
 }
 
 namespace {
@@ -83,7 +120,9 @@ Vec2 FileImages::size(const std::string& image) {
         head.resize(static_cast<std::size_t>(in.gcount()));
         if (head.size() >= 24 && std::memcmp(head.data(), "\x89PNG", 4) == 0) {
             auto be32 = [&](std::size_t o) {
-                auto b = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(head[o + i])); };
+                auto b = [&](std::size_t i) {
+                    return static_cast<unsigned>(static_cast<unsigned char>(head[o + i]));
+                };
                 return (b(0) << 24) | (b(1) << 16) | (b(2) << 8) | b(3);
             };
             out = {static_cast<float>(be32(16)), static_cast<float>(be32(20))};
@@ -104,12 +143,14 @@ HeadlessPlatform::HeadlessPlatform(std::string data_dir, std::string content_dir
     dialogs_.queue = &queue_;
     capture_.queue = &queue_;
     http_.queue = &queue_;
+    ads_.queue = &queue_;
 }
 
 void HeadlessPlatform::deliver() {
     auto pending = std::move(queue_);
     queue_.clear();
-    for (auto& fn : pending) fn();
+    for (auto& fn : pending)
+        fn();
 }
 
 }  // namespace lk

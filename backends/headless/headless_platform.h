@@ -56,7 +56,8 @@ public:
     void SyncFiles() override { calls.push_back("SyncFiles"); }
     void gd_ad_fun() override { calls.push_back("gd_ad_fun"); }
     void gd_mid_ad_fun() override { calls.push_back("gd_mid_ad_fun"); }
-    void send_message_fun(const std::string& object, const std::string& name, const std::string& value) override {
+    void send_message_fun(const std::string& object, const std::string& name,
+                          const std::string& value) override {
         calls.push_back("send_message_fun(" + object + "," + name + "," + value + ")");
     }
     void gd_RV_ad_fun() override { calls.push_back("gd_RV_ad_fun"); }
@@ -102,6 +103,40 @@ public:
     std::deque<std::function<void()>>* queue = nullptr;
 };
 
+// Records every load and show; each answers on a later frame with the outcome the test set for that
+// network and format (loads: loaded, shows: completed, unless told otherwise).
+class HeadlessAds final : public AdNetworks {
+public:
+    struct Call {
+        std::string what;  // "load" | "show"
+        std::string network;
+        AdFormat format;
+        std::string unit;
+    };
+    void load(const std::string& network, AdFormat format, const std::string& unit,
+              std::function<void(AdOutcome)> done) override;
+    void show(const std::string& network, AdFormat format, const std::string& unit,
+              std::function<void(AdOutcome)> done) override;
+    void answer_load(const std::string& network, AdFormat format, AdOutcome outcome) {
+        load_answers[{network, format}] = outcome;
+    }
+    void answer_show(const std::string& network, AdFormat format, AdOutcome outcome) {
+        show_answers[{network, format}] = outcome;
+    }
+    // Calls as "show primary rewarded unit-id", for compact expectations.
+    std::vector<std::string> lines() const;
+    int count(const std::string& what, AdFormat format) const;
+
+    std::vector<Call> calls;
+    std::map<std::pair<std::string, AdFormat>, AdOutcome> load_answers, show_answers;
+    std::deque<std::function<void()>>* queue = nullptr;
+
+private:
+    void answer(const std::map<std::pair<std::string, AdFormat>, AdOutcome>& table,
+                const std::string& network, AdFormat format, AdOutcome fallback,
+                std::function<void(AdOutcome)> done);
+};
+
 // Reads width and height from SVG and PNG headers.
 class FileImages final : public Images {
 public:
@@ -121,12 +156,15 @@ public:
     Dialogs& dialogs() override { return dialogs_; }
     HostBridge& host() override { return host_; }
     Device& device() override { return device_; }
-    ScreenCapture& capture() override { return capture_; }
+    ScreenCapture& capture() override { return real_capture_ ? *real_capture_ : capture_; }
     Http& http() override { return http_; }
     Images& images() override { return images_; }
+    AdNetworks& ads() override { return ads_; }
 
     // Replaces storage (for example with one that fails, to test write errors).
     void set_storage(std::unique_ptr<Storage> s) { storage_ = std::move(s); }
+    // Captures from a real renderer (a headless run that draws); null goes back to the recording fake.
+    void use_capture(ScreenCapture* real) { real_capture_ = real; }
     // Delivers queued answers; call once per frame before World::frame.
     void deliver();
 
@@ -137,8 +175,10 @@ public:
     HeadlessCapture capture_;
     HeadlessHttp http_;
     FileImages images_;
+    HeadlessAds ads_;
 
 private:
+    ScreenCapture* real_capture_ = nullptr;
     std::unique_ptr<Storage> storage_;
     std::deque<std::function<void()>> queue_;
 };

@@ -318,11 +318,19 @@ Platform& Desktop::platform() {
     return *impl_->platform;
 }
 
-bool Desktop::pump(World& world) {
+void Desktop::deliver() {
     auto due = std::move(impl_->state.deliveries);
     impl_->state.deliveries.clear();
     for (auto& fn : due)
         fn();
+}
+
+bool Desktop::capture_pending() const {
+    return !impl_->state.capture_requests.empty();
+}
+
+bool Desktop::pump(World& world) {
+    deliver();
     Input& input = world.input();
     SDL_Event e;
     while (SDL_PollEvent(&e))

@@ -26,6 +26,10 @@ public:
     Desktop& operator=(const Desktop&) = delete;
 
     Platform& platform();  // the desktop Platform (storage, audio, dialogs, device, capture, ...)
+    // Runs the answers (dialogs, captures, ...) that became due since the last frame; pump does it too.
+    void deliver();
+    // A capture was asked for and waits for the next render.
+    bool capture_pending() const;
     // Feeds window, mouse, touch and key events into world.input(); false once the user quits.
     bool pump(World& world);
     // Draws the frame and presents it (keeps a copy for write_png and capture).

@@ -152,6 +152,25 @@ void UnsupportedHttp::get(const std::string& url, std::function<void(const Respo
     state_.deliveries.push_back([done = std::move(done), r] { done(r); });
 }
 
+namespace {
+void no_ad(DesktopState& state, const char* what, const std::string& network, AdFormat format,
+           const std::string& unit, std::function<void(AdOutcome)> done) {
+    log::debug(std::string("ads: no ad network on this build: ") + what + " " + network + " " +
+               to_string(format) + " " + unit);
+    if (done) state.deliveries.push_back([done = std::move(done)] { done(AdOutcome::failed); });
+}
+}  // namespace
+
+void NoAds::load(const std::string& network, AdFormat format, const std::string& unit,
+                 std::function<void(AdOutcome)> done) {
+    no_ad(state_, "load", network, format, unit, std::move(done));
+}
+
+void NoAds::show(const std::string& network, AdFormat format, const std::string& unit,
+                 std::function<void(AdOutcome)> done) {
+    no_ad(state_, "show", network, format, unit, std::move(done));
+}
+
 DesktopPlatform::DesktopPlatform(DesktopState& state, std::string data_dir)
     : storage_(std::make_unique<FileStorage>(data_dir.empty() ? pref_path() : std::move(data_dir))),
       audio_(state.content_dir),
@@ -159,6 +178,7 @@ DesktopPlatform::DesktopPlatform(DesktopState& state, std::string data_dir)
       device_(state),
       capture_(state),
       http_(state),
-      images_(state) {}
+      images_(state),
+      ads_(state) {}
 
 }  // namespace lk::sdl

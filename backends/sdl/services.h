@@ -76,6 +76,19 @@ private:
     DesktopState& state_;
 };
 
+// The desktop build carries no ad network: every load and show answers failed on a later frame.
+class NoAds final : public AdNetworks {
+public:
+    explicit NoAds(DesktopState& s) : state_(s) {}
+    void load(const std::string& network, AdFormat format, const std::string& unit,
+              std::function<void(AdOutcome)> done) override;
+    void show(const std::string& network, AdFormat format, const std::string& unit,
+              std::function<void(AdOutcome)> done) override;
+
+private:
+    DesktopState& state_;
+};
+
 class DesktopPlatform final : public Platform {
 public:
     DesktopPlatform(DesktopState& state, std::string data_dir);
@@ -87,6 +100,7 @@ public:
     ScreenCapture& capture() override { return capture_; }
     Http& http() override { return http_; }
     Images& images() override { return images_; }
+    AdNetworks& ads() override { return ads_; }
 
 private:
     std::unique_ptr<Storage> storage_;
@@ -97,6 +111,7 @@ private:
     DesktopCapture capture_;
     UnsupportedHttp http_;
     DesktopImages images_;
+    NoAds ads_;
 };
 
 }  // namespace lk::sdl

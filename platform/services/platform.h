@@ -68,7 +68,8 @@ public:
     virtual void SyncFiles() = 0;
     virtual void gd_ad_fun() = 0;
     virtual void gd_mid_ad_fun() = 0;
-    virtual void send_message_fun(const std::string& object, const std::string& name, const std::string& value) = 0;
+    virtual void send_message_fun(const std::string& object, const std::string& name,
+                                  const std::string& value) = 0;
     virtual void gd_RV_ad_fun() = 0;
 };
 
@@ -106,6 +107,29 @@ public:
     virtual void get(const std::string& url, std::function<void(const Response&)> done) = 0;
 };
 
+// The ad networks a build drives side by side, reached by name ("primary", "secondary"). Each load or
+// show answers once, on a later frame on the main thread; a network that is missing answers failed.
+enum class AdFormat { interstitial, rewarded, rewarded_interstitial, app_open, banner };
+
+enum class AdOutcome {
+    loaded,     // load: the unit is ready to show
+    completed,  // show: watched to the end (a rewarded unit earns its reward)
+    skipped,    // show: closed early, no reward
+    failed,     // load or show: nothing was shown
+};
+
+class AdNetworks {
+public:
+    virtual ~AdNetworks() = default;
+    virtual void load(const std::string& network, AdFormat format, const std::string& unit,
+                      std::function<void(AdOutcome)> done) = 0;
+    virtual void show(const std::string& network, AdFormat format, const std::string& unit,
+                      std::function<void(AdOutcome)> done) = 0;
+};
+
+const char* to_string(AdFormat format);
+const char* to_string(AdOutcome outcome);
+
 // Image sizes in pixels, so sprites have bounds without a renderer (0,0 when unknown).
 class Images {
 public:
@@ -124,6 +148,7 @@ public:
     virtual ScreenCapture& capture() = 0;
     virtual Http& http() = 0;
     virtual Images& images() = 0;
+    virtual AdNetworks& ads() = 0;
 };
 
 }  // namespace lk

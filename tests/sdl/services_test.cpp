@@ -179,6 +179,18 @@ TEST_F(DesktopTest, HttpFailsPlainlyOnALaterFrame) {
     EXPECT_EQ(got.error, "not supported on this build");
 }
 
+TEST_F(DesktopTest, AdsAnswerFailedOnALaterFrame) {
+    open();
+    std::vector<AdOutcome> got;
+    desktop->platform().ads().load("primary", AdFormat::rewarded, "unit",
+                                   [&](AdOutcome o) { got.push_back(o); });
+    desktop->platform().ads().show("secondary", AdFormat::interstitial, "video",
+                                   [&](AdOutcome o) { got.push_back(o); });
+    EXPECT_TRUE(got.empty());
+    desktop->pump(*world);
+    EXPECT_EQ(got, (std::vector<AdOutcome>{AdOutcome::failed, AdOutcome::failed}));
+}
+
 TEST(DesktopDevice, OnlyWebAndMailAddressesAreOpened) {
     struct Case {
         const char* address;
