@@ -6,6 +6,7 @@
 //   on_tick    every frame while active and enabled
 //   on_disable each time it stops being active and enabled (its tasks stop)
 //   pointer and trigger hooks as the input router and the physics report them
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -79,6 +80,7 @@ private:
     bool enable_called_ = false;  // on_enable ran and on_disable has not yet
     bool started_ = false;
     bool start_queued_ = false;
+    std::uint64_t task_epoch_ = 0;  // counts stop_tasks calls, so a task stopped mid-step stays stopped
 };
 
 }  // namespace lk

@@ -30,23 +30,40 @@ void Node::refresh_activity(bool parent_active) {
     if (now) {
         world_->node_became_active(*this);
         // A hook may have hidden this node again; only go on while it stays active.
-        for (std::size_t i = 0; i < children_.size() && active_in_hierarchy_; ++i)
-            children_[i]->refresh_activity(true);
+        for_each_child_snapshot([&](Node& c) {
+            if (active_in_hierarchy_) c.refresh_activity(true);
+        });
     } else {
-        for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->refresh_activity(false);
+        for_each_child_snapshot([&](Node& c) {
+            if (!active_in_hierarchy_) c.refresh_activity(false);
+        });
         world_->node_became_inactive(*this);
     }
 }
 
+void Node::for_each_child_snapshot(const std::function<void(Node&)>& fn) {
+    if (children_.empty()) return;
+    // Hooks may reorder, re-parent or add children meanwhile: visit the children there were, once each,
+    // and only while they are still here.
+    std::vector<Ref<Node>> kids;
+    kids.reserve(children_.size());
+    for (auto& c : children_)
+        kids.emplace_back(c.get());
+    for (auto& k : kids)
+        if (Node* c = k.get(); c && c->parent_ == this) fn(*c);
+}
+
 void Node::bind_world(World* w) {
     world_ = w;
-    for (auto& c : children_) c->bind_world(w);
+    for (auto& c : children_)
+        c->bind_world(w);
 }
 
 void Node::mark_dirty() {
     if (dirty_) return;
     dirty_ = true;
-    for (auto& c : children_) c->mark_dirty();
+    for (auto& c : children_)
+        c->mark_dirty();
 }
 
 void Node::set_local_position(Vec3 p) {
@@ -77,15 +94,19 @@ void Node::set_position(Vec3 p) {
 
 Vec3 Node::rotation() const {
     Vec3 r = local_rotation_;
-    for (Node* p = parent_; p; p = p->parent_) r = r + p->local_rotation_;
+    for (Node* p = parent_; p; p = p->parent_)
+        r = r + p->local_rotation_;
     return r;
 }
 
-void Node::set_rotation(Vec3 e) { set_local_rotation(parent_ ? e - parent_->rotation() : e); }
+void Node::set_rotation(Vec3 e) {
+    set_local_rotation(parent_ ? e - parent_->rotation() : e);
+}
 
 Node& Node::root() {
     Node* n = this;
-    while (n->parent_) n = n->parent_;
+    while (n->parent_)
+        n = n->parent_;
     return *n;
 }
 
@@ -127,7 +148,9 @@ bool Node::is_descendant_of(const Node& other) const {
     return false;
 }
 
-Node& Node::add_child(std::string name) { return add_child(std::make_unique<Node>(std::move(name))); }
+Node& Node::add_child(std::string name) {
+    return add_child(std::make_unique<Node>(std::move(name)));
+}
 
 Node& Node::add_child(std::unique_ptr<Node> child) {
     Node& c = *child;
@@ -169,7 +192,11 @@ void Node::set_parent(Node& new_parent, bool keep_world_position) {
     }
     mark_dirty();
     dirty_ = true;
-    if (world_ != new_parent.world_) bind_world(new_parent.world_);
+    if (world_ != new_parent.world_) {
+        // Leave the old world while it can still run the hide hooks, then join the new one.
+        if (world_) refresh_activity(false);
+        bind_world(new_parent.world_);
+    }
     refresh_activity(new_parent.active_in_hierarchy_);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A node of the scene tree: name, tag, active flag, local transform, ordered children and components.
 // Children and components are owned by their node; everything else refers to them through Ref<>.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -99,6 +100,7 @@ private:
     void bind_world(World* w);
     void refresh_activity(bool parent_active);
     void mark_dirty();
+    void for_each_child_snapshot(const std::function<void(Node&)>& fn);
     std::unique_ptr<Node> detach_from_parent();
 
     std::string name_;

@@ -81,7 +81,8 @@ void World::for_each_active(const std::function<void(Component&)>& fn) {
         if (!n->active_in_hierarchy()) continue;
         for (auto& c : n->components())
             if (c->enabled()) list.emplace_back(c.get());
-        for (auto it = n->children().rbegin(); it != n->children().rend(); ++it) stack.push_back(it->get());
+        for (auto it = n->children().rbegin(); it != n->children().rend(); ++it)
+            stack.push_back(it->get());
     }
     for (auto& r : list) {
         Component* c = r.get();
@@ -98,7 +99,9 @@ void World::node_became_active(Node& n) {
 }
 
 void World::node_became_inactive(Node& n) {
-    for (std::size_t i = 0; i < n.components_.size(); ++i) component_disabled(*n.components_[i]);
+    // A hook may have shown this node again; only go on while it stays hidden.
+    for (std::size_t i = 0; i < n.components_.size() && !n.active_in_hierarchy_; ++i)
+        component_disabled(*n.components_[i]);
 }
 
 void World::component_created(Component& c) {
@@ -162,13 +165,15 @@ void World::call_later(const Object& owner, std::function<void()> fn, float dela
 
 void World::run_calls() {
     std::vector<Call> due;
-    auto is_due = [&](const Call& c) { return c.due <= time_.now + 1e-9 && c.not_before_frame <= time_.frame; };
+    auto is_due = [&](const Call& c) {
+        return c.due <= time_.now + 1e-9 && c.not_before_frame <= time_.frame;
+    };
     for (auto& c : calls_)
         if (is_due(c)) due.push_back(std::move(c));
-    std::erase_if(calls_, [&](const Call& c) { return c.owner.expired() || (!c.fn && !c.target) || is_due(c); });
-    std::sort(due.begin(), due.end(), [](const Call& a, const Call& b) {
-        return a.due != b.due ? a.due < b.due : a.seq < b.seq;
-    });
+    std::erase_if(calls_,
+                  [&](const Call& c) { return c.owner.expired() || (!c.fn && !c.target) || is_due(c); });
+    std::sort(due.begin(), due.end(),
+              [](const Call& a, const Call& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
     for (auto& c : due) {
         if (c.owner.expired()) continue;
         if (c.fn) {
@@ -178,18 +183,22 @@ void World::run_calls() {
         Component* target = c.target.get();
         if (!target) continue;
         std::string error;
-        if (!Registry::instance().call(*target, c.operation, "", &error)) log::error("scheduled call: " + error);
+        if (!Registry::instance().call(*target, c.operation, "", &error))
+            log::error("scheduled call: " + error);
     }
 }
 
 void World::add_task(Component& owner, Task task) {
+    std::uint64_t epoch = owner.task_epoch_;
     task.begin();
-    if (task.done()) return;
+    // Finished, or its first step hid its own node (which stops its tasks, this one too).
+    if (task.done() || owner.task_epoch_ != epoch) return;
     // Its first wait counts from the next frame.
-    tasks_.push_back({Ref<Component>(&owner), std::move(task), time_.frame});
+    tasks_.push_back({Ref<Component>(&owner), std::move(task), time_.frame, epoch});
 }
 
-void World::stop_tasks(const Component& owner) {
+void World::stop_tasks(Component& owner) {
+    ++owner.task_epoch_;
     for (auto& t : tasks_)
         if (t.owner.get() == &owner) t.task = Task();
 }
@@ -204,9 +213,15 @@ void World::run_tasks() {
             t.task = Task();
             continue;
         }
+        if (t.epoch != t.owner->task_epoch_) {
+            t.task = Task();
+            continue;
+        }
         Task local = std::move(t.task);
+        Ref<Component> owner = t.owner;
         local.advance(time_.delta);
-        tasks_[i].task = std::move(local);
+        // A step that hid its own node stopped its tasks, this one included: it must not come back.
+        if (owner && owner->task_epoch_ == tasks_[i].epoch) tasks_[i].task = std::move(local);
     }
     std::erase_if(tasks_, [](const OwnedTask& t) { return t.task.done() || !t.owner; });
 }
@@ -221,10 +236,18 @@ void World::destroy(Node& node, float delay) {
 }
 
 void World::node_destroying(Node& n) {
-    for (auto& c : n.children_) node_destroying(*c);
-    for (auto& c : n.components_) {
+    // First hide the dying tree (disable hooks, children first). A hook that moves a node out under a
+    // live parent makes it active again there, so only what is still inside hears on_destroy.
+    n.refresh_activity(false);
+    destroy_hooks(n, n);
+}
+
+void World::destroy_hooks(Node& n, const Node& top) {
+    n.for_each_child_snapshot([&](Node& c) { destroy_hooks(c, top); });
+    for (std::size_t i = 0; i < n.components_.size() && n.is_descendant_of(top); ++i) {
+        Ref<Component> c(n.components_[i].get());
         component_disabled(*c);
-        c->on_destroy();
+        if (c) c->on_destroy();
     }
 }
 
@@ -241,9 +264,10 @@ void World::run_destroys() {
     for (auto& r : now) {
         Node* n = r.get();
         if (!n || !n->parent_) continue;
-        tweens_->kill_under(*n);
         node_destroying(*n);
         if (Node* still = r.get()) {
+            // After the hooks, so tweens they started on the dying tree go too.
+            tweens_->kill_under(*still);
             auto owned = still->detach_from_parent();
             owned.reset();
         }
@@ -273,7 +297,8 @@ std::unique_ptr<Node> clone_tree(const Node& src, std::unordered_map<const Node*
         n->attach(std::move(copy));
         comps[c.get()] = raw;
     }
-    for (auto& ch : src.children()) n->add_child(clone_tree(*ch, nodes, comps));
+    for (auto& ch : src.children())
+        n->add_child(clone_tree(*ch, nodes, comps));
     return n;
 }
 
@@ -300,9 +325,11 @@ void copy_fields(const std::vector<FieldInfo>& fields, const void* from, void* t
         if (auto* p = std::get_if<Node*>(&v)) *p = map_node(*p);
         if (auto* p = std::get_if<Component*>(&v)) *p = map_comp(*p);
         if (auto* p = std::get_if<std::vector<Node*>>(&v))
-            for (auto& e : *p) e = map_node(e);
+            for (auto& e : *p)
+                e = map_node(e);
         if (auto* p = std::get_if<std::vector<Component*>>(&v))
-            for (auto& e : *p) e = map_comp(e);
+            for (auto& e : *p)
+                e = map_comp(e);
         f.set(to, v);
     }
 }

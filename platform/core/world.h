@@ -21,11 +21,11 @@ class Platform;
 class Animator;
 
 struct Time {
-    float delta = 0;          // scaled seconds of this frame
+    float delta = 0;  // scaled seconds of this frame
     float unscaled_delta = 0;
-    double now = 0;           // scaled seconds since the world began
+    double now = 0;  // scaled seconds since the world began
     double unscaled_now = 0;
-    float scale = 1;          // 0 freezes scheduled calls, tasks and tweens
+    float scale = 1;  // 0 freezes scheduled calls, tasks and tweens
     std::uint64_t frame = 0;
 };
 
@@ -67,7 +67,7 @@ public:
     std::size_t pending_calls() const { return calls_.size(); }
 
     void add_task(Component& owner, Task task);
-    void stop_tasks(const Component& owner);
+    void stop_tasks(Component& owner);
 
     Time& time() { return time_; }
     const Time& time() const { return time_; }
@@ -96,6 +96,7 @@ private:
     void run_calls();
     void run_tasks();
     void run_destroys();
+    void destroy_hooks(Node& n, const Node& top);
 
     struct Call {
         std::weak_ptr<char> owner;
@@ -110,6 +111,7 @@ private:
         Ref<Component> owner;
         Task task;
         std::uint64_t added_frame = 0;
+        std::uint64_t epoch = 0;  // the owner's task epoch when it began; a stop moves the owner on
     };
     struct PendingDestroy {
         Ref<Node> node;
