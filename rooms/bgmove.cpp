@@ -75,7 +75,10 @@ void Bgmove::on_pointer_up(const lk::PointerEvent&) {
         return;
     }
     if (!Global) Global = Global::find(world());
-    if (!Global) return;
+    if (!Global) {
+        drop_press();
+        return;
+    }
     Global::mouse_enabled = false;
     bgmove_enable = 2;
     pressed_ = nullptr;

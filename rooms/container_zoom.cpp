@@ -126,7 +126,8 @@ void Container_Zoom::zoom_book_close() {
     if (lk::Node* page = child_of(Zoom_Book_mc.get(), "book" + std::to_string(Global::current_zoom))) {
         page->set_active(false);
         set_active(child_of(Zoom_Book_mc.get(), "Book_close"), false);
-        if (Global::inner_open)
+        // The same test as the opening, so the view it hid is the one that comes back.
+        if (Global::inner_open && Global::current_inner_num != 0)
             set_active(child_of(container, "inner" + std::to_string(Global::current_inner_num)), true);
         else if (Global::zoom)
             set_active(child_of(container, "zoom" + std::to_string(Global::current_zoom)), true);

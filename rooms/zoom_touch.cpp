@@ -110,16 +110,16 @@ void Zoom_Touch::on_pointer_up(const lk::PointerEvent&) {
     if (Global::menu_open || !Global) return;
     Global->SaveGame();
     if (!Global::mouse_enabled || Global::code_arr[zoom_num] || !name_has_number_) return;
+    if (!seen_true.empty())
+        rooms::set_seen_list(*Global, seen_true, "Zoom_Touch " + node().name() + " seen_true");
+    condition_fun();
+    if (solved_zoom) return;
     lk::Node* container = Global->zoom_container.get();
     lk::Node* view = child_of(container, "zoom" + std::to_string(zoom_num));
     if (!view) {
         lk::log::warning("Zoom_Touch " + node().name() + ": no view zoom" + std::to_string(zoom_num));
         return;
     }
-    if (!seen_true.empty())
-        rooms::set_seen_list(*Global, seen_true, "Zoom_Touch " + node().name() + " seen_true");
-    condition_fun();
-    if (solved_zoom) return;
 
     Global::current_zoom = zoom_num;
     Global::zoom = true;
@@ -171,13 +171,22 @@ void Zoom_Touch::hide_show_fun() {
         else
             panel->set_active(false);
     }
-    if (spot->char_scale != 0) invoke("game_complete_fun", 1.0f);
-    invoke("hide_show_time_fun", spot->hide_show_time);
+    // The delayed steps keep the hotspot solved now: input is back before they run, and another
+    // view may have been opened (and become current_zoom_mc) in between.
+    lk::Ref<lk::Node> solved(mc);
+    if (spot->char_scale != 0)
+        world().call_later(
+            *this, [this, solved] { play_ending(solved.get()); }, 1.0f);
+    world().call_later(
+        *this, [this, solved] { show_finished(solved.get()); }, spot->hide_show_time);
     if (spot->quick_object_show) set_active(mc->find_child("object"), true);
 }
 
 void Zoom_Touch::hide_show_time_fun() {
-    lk::Node* mc = current_zoom_mc.get();
+    show_finished(current_zoom_mc.get());
+}
+
+void Zoom_Touch::show_finished(lk::Node* mc) {
     Zoom_Touch* spot = mc ? mc->get<Zoom_Touch>() : nullptr;
     if (!spot) return;
     show_finished_look(*mc, *spot);
@@ -185,9 +194,12 @@ void Zoom_Touch::hide_show_time_fun() {
 }
 
 void Zoom_Touch::game_complete_fun() {
+    play_ending(current_zoom_mc.get());
+}
+
+void Zoom_Touch::play_ending(lk::Node* mc) {
     if (!Global) return;
     Global->Play_Sound("Gameover_snd");
-    lk::Node* mc = current_zoom_mc.get();
     Zoom_Touch* spot = mc ? mc->get<Zoom_Touch>() : nullptr;
     lk::Node* complete = world().root().find_child("complete");
     if (complete && mc) {

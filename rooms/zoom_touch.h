@@ -47,5 +47,8 @@ public:
 private:
     void collider_off();
     void set_cursor(int index);
+    // The finished look and the ending of the solved hotspot `mc`.
+    void show_finished(lk::Node* mc);
+    void play_ending(lk::Node* mc);
     bool name_has_number_ = false;
 };

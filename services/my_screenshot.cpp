@@ -47,13 +47,12 @@ void MyScreenShot::OnCaptureEndDelegate() {
     }
     preview->image = ended_.texture;
     auto* box = m_ImageContainer ? m_ImageContainer->get<lk::Image>() : nullptr;
-    if (!box || ended_.height <= 0) {
+    if (!box || box->size.y <= 0 || ended_.height <= 0) {
         lk::log::warning("MyScreenShot: no container height or capture height; the scale is kept");
         return;
     }
-    // The container's rectangle as laid out in its parent: its size times its own scale.
-    float container_h = box->size.y * m_ImageContainer->local_scale().y;
-    float factor = container_h / static_cast<float>(ended_.height);
+    // The container's own rectangle; its scale applies to the preview inside it as well.
+    float factor = box->size.y / static_cast<float>(ended_.height);
     m_Texture->set_local_scale({factor, factor, factor});
     Global::ss_scale = factor;
 }

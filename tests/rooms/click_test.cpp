@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "items/click_fun.h"
+#include "platform/physics/box_collider.h"
 #include "rooms/number_lock_link.h"
 #include "rooms/url_opener.h"
 #include "rooms_world.h"
@@ -40,7 +41,10 @@ void add_buttons(lk::Node& root) {
     }
     inv.find_child("sound")->add_child("off").set_active(false);
     lk::Node& zc = *root.find("zoom_container");
-    zc.add_child("skip").add<Click_fun>();
+    lk::Node& skip = zc.add_child("skip");
+    skip.set_local_position({-700, -300, 0});
+    skip.add<lk::BoxCollider>().size = {100, 100};
+    skip.add<Click_fun>();
     lk::Node& lock_view = *zc.find_child("zoom4");
     lock_view.add<FakeLock>();
     lock_view.add_child("b1").add<Click_fun>();
@@ -235,4 +239,46 @@ TEST_F(Clicks, PressFeedbackAndSizesOfTheScrollAndHomeButtons) {
     EXPECT_EQ(count_clip("click.wav"), 1);
     run(0.12f);
     EXPECT_EQ(at("inventory/ipanel_down").local_scale(), (lk::Vec3{1, 1, 1}));
+}
+
+TEST_F(Clicks, ThePlayerClosesAViewWithItsCloseButton) {
+    start();
+    pointer_tap("Bg1/zoom4");
+    run(0.25f);
+    int before = saves();
+    pointer_press("zoom_container/zoom_close");
+    EXPECT_EQ(Click_fun::clk_enable, 1);
+    run(0.12f);
+    EXPECT_NEAR(at("zoom_container/zoom_close").local_scale().x, 0.9f, 1e-3);
+    pointer_release();
+    EXPECT_FALSE(Global::zoom);
+    EXPECT_TRUE(shown("Bg1"));
+    EXPECT_FALSE(shown("zoom_container/zoom4"));
+    EXPECT_FALSE(shown("zoom_container/zoom_close"));
+    EXPECT_EQ(count_clip("click.wav"), 1);
+    EXPECT_GE(saves() - before, 1);
+
+    // Input stays closed for 0.2 s: the hotspot right away opens nothing, a moment later it does.
+    pointer_tap("Bg1/zoom4");
+    EXPECT_FALSE(Global::zoom);
+    run(0.25f);
+    EXPECT_EQ(at("zoom_container/zoom_close").local_scale().x, 1);
+    pointer_tap("Bg1/zoom4");
+    EXPECT_TRUE(Global::zoom);
+}
+
+TEST_F(Clicks, TheSkipButtonPressedByThePlayerLeavesTheButtonsWorking) {
+    start_with_buttons();
+    pointer_tap("Bg1/zoom4");  // the view of the lock
+    run(0.25f);
+    pointer_press("zoom_container/skip");
+    EXPECT_EQ(lock().skips, 1);
+    pointer_release();  // input is off since the skip began: not performed
+    EXPECT_EQ(Click_fun::clk_enable, 0);
+    EXPECT_EQ(lock().skips, 1);
+
+    Global::mouse_enabled = true;  // as the solution leaves it
+    pointer_tap("zoom_container/zoom_close");
+    EXPECT_FALSE(Global::zoom);
+    EXPECT_TRUE(shown("Bg1"));
 }

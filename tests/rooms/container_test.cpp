@@ -172,3 +172,41 @@ TEST_F(Containers, ClosingAnInnerViewOpenedInTheRoomGoesBackToTheRoom) {
     EXPECT_FALSE(shown("zoom_container/inner2"));
     EXPECT_TRUE(shown("Box/icon14"));
 }
+
+TEST_F(Containers, ThePlayerClosesTheBookPageWithItsCloseControl) {
+    start();
+    Global::obj_arr.set(2);
+    pointer_tap("Bg1/zoom6");
+    EXPECT_TRUE(shown("Left_menu/Book/coin"));
+    EXPECT_TRUE(comp<lk::Button>("Left_menu/Book").interactable);
+    book().zoom_book_open();  // the side menu's book button, after the payment
+    ASSERT_FALSE(shown("zoom_container/zoom6"));
+    pointer_tap("zoom_container/Zoom_Book/Book_close");
+    EXPECT_FALSE(Global::book_open);
+    EXPECT_FALSE(shown("zoom_container/Zoom_Book"));
+    EXPECT_FALSE(shown("zoom_container/Zoom_Book/book6"));
+    EXPECT_TRUE(shown("zoom_container/zoom6"));
+}
+
+TEST_F(Containers, ClosingTheBookShowsAgainTheViewItsOpeningHid) {
+    // An inner view flagged open without a number: the opening hid the zoom view, so the closing
+    // must show the zoom view again.
+    for (int inner : {0, 2}) {
+        SCOPED_TRACE(inner);
+        fresh_process_state();
+        start();
+        tap("Bg1/zoom6");
+        Global::inner_open = true;
+        Global::current_inner_num = inner;
+        if (inner) {
+            at("zoom_container/zoom6").set_active(false);
+            at("zoom_container/inner2").set_active(true);
+        }
+        book().zoom_book_open();
+        EXPECT_FALSE(shown("zoom_container/zoom6"));
+        EXPECT_FALSE(shown("zoom_container/inner2"));
+        book().zoom_book_close();
+        EXPECT_EQ(shown("zoom_container/zoom6"), inner == 0);
+        EXPECT_EQ(shown("zoom_container/inner2"), inner == 2);
+    }
+}

@@ -215,3 +215,44 @@ TEST_F(Navigation, TheAreaMapMarksOnlyUnfinishedSpots) {
     bg.Area_viewer_fun();
     EXPECT_FALSE(marker.active_self());
 }
+
+TEST_F(Navigation, ThePlayerTurnsBetweenBackgroundsByPressingTheArrows) {
+    start();
+    lk::Vec3 rest = at("inventory/right_arw").local_scale();
+    pointer_press("inventory/right_arw");
+    EXPECT_EQ(Bgmove::bgmove_enable, 1);
+    run(0.12f);
+    EXPECT_NEAR(at("inventory/right_arw").local_scale().x, rest.x * 0.9f, 1e-3);
+    pointer_release();
+    EXPECT_EQ(Global::current_bg, 2);
+    EXPECT_TRUE(shown("Bg2"));
+    EXPECT_FALSE(shown("Bg1"));
+    EXPECT_EQ(count_clip("bgmove.wav"), 1);
+
+    // While the move runs the arrow back takes no press.
+    pointer_tap("inventory/left_arw");
+    EXPECT_EQ(Global::current_bg, 2);
+    run(0.25f);
+    pointer_tap("inventory/left_arw");
+    EXPECT_EQ(Global::current_bg, 1);
+    run(0.25f);
+    pointer_tap("Bg1/arw3");
+    EXPECT_EQ(Global::current_bg, 3);
+    EXPECT_TRUE(shown("Bg3"));
+}
+
+TEST_F(Navigation, AnArrowReleasedAfterInputClosedByThePlayerStillWorksAfterwards) {
+    start();
+    lk::Vec3 rest = at("inventory/right_arw").local_scale();
+    pointer_press("inventory/right_arw");
+    Global::mouse_enabled = false;  // another action closed the gate in between
+    pointer_release();
+    EXPECT_EQ(Global::current_bg, 1);
+    EXPECT_EQ(Bgmove::bgmove_enable, 0);
+    run(0.12f);
+    EXPECT_NEAR(at("inventory/right_arw").local_scale().x, rest.x, 1e-3);
+
+    Global::mouse_enabled = true;
+    pointer_tap("inventory/right_arw");
+    EXPECT_EQ(Global::current_bg, 2);
+}

@@ -11,7 +11,9 @@
 #include "core/global.h"
 #include "core/register_core.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
 #include "platform/log/log.h"
+#include "platform/render/camera.h"
 #include "platform/render/visuals.h"
 #include "platform/scene/loader.h"
 #include "rooms/register_rooms.h"
@@ -111,6 +113,30 @@ struct RoomsWorld : ::testing::Test {
         press(path);
         release(path);
     }
+    // As a player does it: window pixels through the pointer routing, one frame per event. A
+    // release goes where the last press went.
+    lk::Vec2 pixel_of(const std::string& path) {
+        lk::Vec3 p = at(path).position();
+        return lk::world_to_window({p.x, p.y}, world->input().window_size());
+    }
+    void pointer_press(const std::string& path) {
+        last_press_px = pixel_of(path);
+        world->input().pointer_down(last_press_px);
+        frame();
+    }
+    void pointer_release() {
+        world->input().pointer_up(last_press_px);
+        frame();
+    }
+    void pointer_tap(const std::string& path) {
+        pointer_press(path);
+        pointer_release();
+    }
+    void pointer_hover(const std::string& path) {
+        world->input().pointer_move(pixel_of(path));
+        frame();
+    }
+
     int saves() const { return *writes; }
     std::vector<std::string> played() const { return platform.audio_.played_clips(); }
     // A line of that level containing `text`.
@@ -124,6 +150,7 @@ struct RoomsWorld : ::testing::Test {
     std::unique_ptr<lk::World> world;
     std::shared_ptr<int> writes;
     std::shared_ptr<lk::RecordingLogSink> log;
+    lk::Vec2 last_press_px{};
 };
 
 // Counts the calls of a Global operation that another part of the game owns.

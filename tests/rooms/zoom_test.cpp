@@ -71,6 +71,12 @@ TEST_F(ZoomViews, EndConditionsThatHoldRefuseTheViewAndSwitchTheHotspotOff) {
     EXPECT_FALSE(shown("zoom_container/zoom4"));
     EXPECT_TRUE(comp<Zoom_Touch>("Bg1/zoom4").solved_zoom);
     EXPECT_FALSE(collider_on("Bg1/zoom4"));
+
+    // Switched off, it takes no press any more.
+    int captures = platform.capture_.requests;
+    pointer_tap("Bg1/zoom4");
+    EXPECT_EQ(platform.capture_.requests, captures);
+    EXPECT_FALSE(Global::zoom);
 }
 
 TEST_F(ZoomViews, ItsCluesAreSeenWhenItOpens) {
@@ -220,7 +226,8 @@ TEST_F(ZoomViews, TheCaptureTakenAtThePressScalesTheBackdrop) {
     EXPECT_EQ(platform.capture_.requests, 1);
     EXPECT_FLOAT_EQ(Global::ss_scale, 1);  // the capture ends on a later frame
     frame();
-    // The container is 360 units tall and the capture 720 pixels: a factor of 0.5.
+    // The container's own rectangle is 360 units tall (its scale of 2 does not count) and the
+    // capture 720 pixels: a factor of 0.5.
     EXPECT_FLOAT_EQ(Global::ss_scale, 0.5f);
     release("Bg1/zoom4");
     lk::Vec3 s = at("zoom_container/bg").local_scale();
@@ -250,9 +257,88 @@ TEST_F(ZoomViews, EveryCaptureEndsOnceAndTheNewestIsShown) {
     EXPECT_EQ(shot.pending_captures(), 2);
     frame();
     EXPECT_EQ(shot.pending_captures(), 0);
-    EXPECT_EQ(comp<lk::Image>("capture_preview").image, "@capture/2");
+    EXPECT_EQ(comp<lk::Image>("capture_box/capture_preview").image, "@capture/2");
     EXPECT_FLOAT_EQ(Global::ss_scale, 2);
-    EXPECT_EQ(at("capture_preview").local_scale(), (lk::Vec3{2, 2, 2}));
+    EXPECT_EQ(at("capture_box/capture_preview").local_scale(), (lk::Vec3{2, 2, 2}));
     frame();
-    EXPECT_EQ(comp<lk::Image>("capture_preview").image, "@capture/2");
+    EXPECT_EQ(comp<lk::Image>("capture_box/capture_preview").image, "@capture/2");
+}
+
+TEST_F(ZoomViews, ThePlayerOpensAViewByPressingAndReleasingItsHotspot) {
+    start();
+    pointer_hover("Bg1/zoom4");
+    EXPECT_EQ(platform.device_.cursor, "hand.svg");
+    pointer_press("Bg1/zoom4");
+    EXPECT_EQ(platform.capture_.requests, 1);
+    EXPECT_FALSE(Global::zoom);  // it opens on the release
+    pointer_release();
+    // The capture of this press ended before the release, so the backdrop is scaled by it.
+    EXPECT_FLOAT_EQ(Global::ss_scale, 0.5f);
+    EXPECT_NEAR(at("zoom_container/bg").local_scale().z, 100 * 0.5f, 1e-3);
+    EXPECT_TRUE(Global::zoom);
+    EXPECT_EQ(Global::current_zoom, 4);
+    EXPECT_TRUE(shown("zoom_container/zoom4"));
+    EXPECT_TRUE(shown("zoom_container/zoom_close"));
+    EXPECT_FALSE(shown("Bg1"));
+    EXPECT_FALSE(shown("inventory/right_arw"));
+    EXPECT_EQ(platform.device_.cursor, "arrow.svg");
+}
+
+TEST_F(ZoomViews, TheFinishedLookGoesToTheSolvedHotspotEvenIfAnotherViewOpensMeanwhile) {
+    start({}, [](lk::Node& root) { root.find("Bg1/zoom4")->get<Zoom_Touch>()->char_scale = 2; });
+    pointer_tap("Bg1/zoom4");
+    solve_open_view();
+    Global::zoom = false;  // as the puzzle leaves them right after the solution
+    Global::mouse_enabled = true;
+    run(0.3f);
+    pointer_tap("Bg1/zoom6");
+    ASSERT_TRUE(shown("zoom_container/zoom6"));
+    EXPECT_EQ(Zoom_Touch::current_zoom_mc.get(), &at("Bg1/zoom6"));
+
+    run(1.3f);
+    EXPECT_TRUE(shown("Bg1/zoom4/object"));
+    EXPECT_FALSE(shown("Bg1/zoom4/panel"));
+    EXPECT_TRUE(shown("Bg1/drawer"));
+    EXPECT_FALSE(shown("Bg1/cover"));
+    // The ending started at the solved hotspot too.
+    EXPECT_TRUE(shown("Bg1/zoom4/char"));
+    EXPECT_TRUE(shown("complete"));
+    // The view opened meanwhile keeps its closed look.
+    EXPECT_TRUE(shown("Bg1/zoom6/panel"));
+    EXPECT_FALSE(shown("Bg1/zoom6/object"));
+}
+
+TEST_F(ZoomViews, AHotspotWithoutItsViewStillMarksItsCluesAndOpensNothing) {
+    start({}, [](lk::Node& root) {
+        lk::Node& spot = *root.find("Bg1/zoom6");
+        spot.set_name("zoom9");
+        spot.get<Zoom_Touch>()->seen_true = "5";
+    });
+    pointer_tap("Bg1/zoom9");
+    EXPECT_TRUE(Global::seen_arr[5]);
+    EXPECT_FALSE(Global::zoom);
+    EXPECT_TRUE(shown("Bg1"));
+    EXPECT_FALSE(shown("zoom_container/bg"));
+    EXPECT_TRUE(logged(lk::LogLevel::warning, "no view zoom9"));
+}
+
+TEST_F(ZoomViews, TheCaptureScaleIsTheContainerHeightOverTheCaptureHeight) {
+    struct Case {
+        float container_h;
+        int capture_h;
+        float factor;  // 1: the previous scale is kept
+    };
+    const Case cases[] = {{360, 720, 0.5f}, {360, 180, 2}, {0, 720, 1}, {360, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.container_h) + " / " + std::to_string(c.capture_h));
+        fresh_process_state();
+        start();
+        comp<lk::Image>("capture_box").size.y = c.container_h;
+        platform.capture_.height = c.capture_h;
+        comp<MyScreenShot>("resources").Capture();
+        frame();
+        EXPECT_FLOAT_EQ(Global::ss_scale, c.factor);
+        EXPECT_FLOAT_EQ(at("capture_box/capture_preview").local_scale().y, c.factor);
+        EXPECT_FALSE(comp<lk::Image>("capture_box/capture_preview").image.empty());
+    }
 }
