@@ -1,6 +1,7 @@
 #include "platform/core/world.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "platform/core/registry.h"
@@ -49,7 +50,8 @@ Node& World::set_root(std::unique_ptr<Node> root) {
 }
 
 void World::frame(float dt) {
-    if (dt < 0) dt = 0;
+    // A clock that went backwards or a broken reading must not poison game time.
+    if (!(dt > 0) || !std::isfinite(dt)) dt = 0;
     time_.frame++;
     time_.unscaled_delta = dt;
     time_.delta = dt * time_.scale;

@@ -19,7 +19,10 @@ public:
     explicit Input(World& w) : world_(w) {}
 
     // --- from the backend (any time; routed at the next frame)
-    void set_window_size(Vec2 pixels) { window_ = pixels; }
+    // An empty size (a minimised window) is ignored: it would map every pointer to no point at all.
+    void set_window_size(Vec2 pixels) {
+        if (pixels.x > 0 && pixels.y > 0) window_ = pixels;
+    }
     Vec2 window_size() const { return window_; }
     void pointer_down(Vec2 window_px, int button = 0);
     void pointer_up(Vec2 window_px, int button = 0);

@@ -70,14 +70,26 @@ TEST_F(InputTest, PressGoesToHighestOrderThenLaterInTreeAndReleaseToThePressedOn
     step();
     world.input().pointer_up(px(3, 0));
     step();
-    EXPECT_EQ(g_events, (std::vector<std::string>{"high:enter", "high:down", "high:exit", "tie_b:enter", "high:drag",
-                                                  "high:up"}));
+    EXPECT_EQ(g_events, (std::vector<std::string>{"high:enter", "high:down", "high:exit", "tie_b:enter",
+                                                  "high:drag", "high:up"}));
 
     g_events.clear();
     world.input().pointer_down(px(3, 0));
     world.input().pointer_up(px(3, 0));
     step();
     EXPECT_EQ(g_events, (std::vector<std::string>{"tie_b:down", "tie_b:up", "tie_b:click"}));
+}
+
+TEST_F(InputTest, AnEmptyWindowSizeKeepsTheLastMapping) {
+    world.set_root(std::make_unique<Node>("root"));
+    world.input().set_window_size({800, 360});
+    for (Vec2 empty : {Vec2{0, 0}, Vec2{0, 360}, Vec2{800, -1}}) {
+        world.input().set_window_size(empty);
+        EXPECT_EQ(world.input().window_size(), (Vec2{800, 360}));
+        Vec2 w = world.input().to_world({400, 180});
+        EXPECT_NEAR(w.x, 0, 1e-5);
+        EXPECT_NEAR(w.y, 0, 1e-5);
+    }
 }
 
 TEST_F(InputTest, HiddenCollidersTakeNoPointerAndWindowPixelsMapThroughTheLetterbox) {

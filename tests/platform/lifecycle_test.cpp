@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "backends/headless/headless_platform.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
@@ -86,4 +88,15 @@ TEST_F(LifecycleTest, TemplateCopiesCarryFieldsAndDelayedDestroyWaits) {
     EXPECT_EQ(world.root().child_count(), 2);
     world.frame(0.2f);
     EXPECT_EQ(world.root().child_count(), 1);
+}
+
+TEST_F(LifecycleTest, BrokenFrameTimesAdvanceNothing) {
+    world.set_root(std::make_unique<Node>("root"));
+    world.frame(0.5f);
+    for (float dt :
+         {-1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        world.frame(dt);
+        EXPECT_DOUBLE_EQ(world.time().now, 0.5) << dt;
+        EXPECT_FLOAT_EQ(world.time().delta, 0) << dt;
+    }
 }
