@@ -1,5 +1,6 @@
 #include "core/global.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/title.h"
@@ -107,7 +108,8 @@ void Global::on_tick(float /*dt*/) {
     lk::Node* loader = child_of(Left_menu_mc, "Loader");
     lk::Image* bar = loader ? loader->get<lk::Image>() : nullptr;
     if (bar && game_progress_mc) {
-        float f = bar->fill_amount;
+        // The fill is a fraction; a scene value outside it must not overflow the rounding.
+        float f = std::isfinite(bar->fill_amount) ? std::clamp(bar->fill_amount, 0.0f, 1.0f) : 0.0f;
         int p = lk::round_half_even(static_cast<double>(f) * 100.0);
         if (auto* label = game_progress_mc->get<lk::TextLabel>()) label->text = std::to_string(p) + "%";
         game_progress_mc->set_active(p != 0 && p != 100);

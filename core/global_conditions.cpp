@@ -70,11 +70,12 @@ bool token_holds(const std::string& token, std::optional<int> n) {
     return false;
 }
 
-// An item number from an item list: nothing when it is not a plain number in 0..314.
+// An item number from an item list: nothing when it is not a plain number in 0..314 (spaces around
+// it are allowed, spaces inside it are not).
 std::optional<int> item_number(const std::string& text) {
-    std::string t;
-    for (char c : text)
-        if (c != ' ') t.push_back(c);
+    auto first = text.find_first_not_of(' ');
+    auto last = text.find_last_not_of(' ');
+    std::string t = first == std::string::npos ? "" : text.substr(first, last - first + 1);
     for (char c : t)
         if (!is_digit(c)) return std::nullopt;
     return flag_number(t);
@@ -100,8 +101,12 @@ bool Global::conditions_checker(const std::string& cond_str) {
 
 bool Global::condition_check(int val1, int val2) {
     if (val2 <= 0) return true;
+    // A range reaching outside the array cannot be all true; checking that first also keeps a huge
+    // count from content from looping over billions of indices.
+    long long last = static_cast<long long>(val1) + val2 - 1;
+    if (!Flags315::in_range(val1) || !Flags315::in_range(last)) return false;
     int count = 0;
-    for (long long i = val1; i < static_cast<long long>(val1) + val2; ++i)
+    for (long long i = val1; i <= last; ++i)
         if (hit_arr[i]) ++count;
     return count >= val2;
 }
@@ -113,17 +118,19 @@ void Global::iobj_remove_conditions(const std::string& cond_str, const std::stri
     std::optional<int> first = item_number(items[0]);
     if (!first) {
         lk::log::error("inventry obj remove problem...." + items[0]);
-    } else {
+    } else if (*first != 0) {
+        // 0 names no item (the permanent empty boxes), as the whole list "0" does.
         remove_iobj = *first;
         pending_removals.push_back(*first);
     }
     if (items.size() > 1) {
-        if (std::optional<int> second = item_number(items[1]))
-            iobj_remove_fun(*second);
-        else
+        if (std::optional<int> second = item_number(items[1])) {
+            if (*second != 0) iobj_remove_fun(*second);
+        } else {
             lk::log::error("inventry obj remove problem...." + items[1]);
+        }
     }
-    if (first) invoke("iobj_remove_global", 0.5f);
+    if (first && *first != 0) invoke("iobj_remove_global", 0.5f);
 }
 
 void Global::iobj_remove_fun(int remove_val) {
@@ -143,7 +150,8 @@ void Global::iobj_remove_global() {
 }
 
 void Global::remove_item_now(int item) {
-    int p = inv_arr.index_of(item);
+    // Item 0 is an empty box, never an item: the five permanent boxes must stay.
+    int p = item == 0 ? -1 : inv_arr.index_of(item);
     if (p < 0) {
         lk::log::error("inventry obj remove problem...." + std::to_string(item));
         return;

@@ -339,18 +339,19 @@ private:
         if (depth > 16) return fail(error, "records nested too deep");
         std::uint8_t rt = 0;
         if (!r_.u8(rt)) return truncated(error);
+        // Library records stand before the value they serve; read them in a loop so a long run of
+        // them cannot exhaust the stack.
+        while (rt == kLibrary) {
+            std::int32_t id = 0;
+            std::string name;
+            if (!r_.i32(id) || !r_.text(name) || !r_.u8(rt)) return truncated(error);
+            libraries_[id] = name;
+        }
         v = Value{};
         switch (rt) {
             case kMessageEnd:
                 end = true;
                 return true;
-            case kLibrary: {
-                std::int32_t id = 0;
-                std::string name;
-                if (!r_.i32(id) || !r_.text(name)) return truncated(error);
-                libraries_[id] = name;
-                return record(v, end, depth, error);  // a library record stands before the value it serves
-            }
             case kClassWithMembersAndTypes:
             case kSystemClassWithMembersAndTypes: {
                 ClassLayout layout;

@@ -34,7 +34,8 @@ void SimpleRectangle::on_enable() {
     // The whole capture, centred, at 100 pixels per unit.
     lk::Vec2 px = world().platform().images().size(tex->image);
     sr->image = tex->image;
-    sr->size = (px.x > 0 && px.y > 0) ? px * (1.0f / lk::kPixelsPerUnit) : tex->size;
+    // Size (0, 0) lets the sprite take the image's own pixel size where it is not known here yet.
+    sr->size = (px.x > 0 && px.y > 0) ? px * (1.0f / lk::kPixelsPerUnit) : lk::Vec2{0, 0};
 }
 
 void particle_size_change::reflect(lk::Reflector<particle_size_change>& r) {

@@ -69,6 +69,13 @@ TEST_F(Conditions, HitFlagRanges) {
     EXPECT_FALSE(g->condition_check(314, 2));
     EXPECT_FALSE(g->condition_check(-1, 2));
     EXPECT_FALSE(g->condition_check(2147483600, 100));
+    // A huge count from content is answered without walking it.
+    EXPECT_FALSE(g->condition_check(0, 2147483647));
+    EXPECT_FALSE(g->condition_check(-2147483647 - 1, 2147483647));
+    for (int i = 0; i < 315; ++i)
+        Global::hit_arr.set(i);
+    EXPECT_TRUE(g->condition_check(0, 315));
+    EXPECT_FALSE(g->condition_check(0, 316));
 }
 
 struct ItemRemoval : CoreFixture {
@@ -144,13 +151,28 @@ TEST_F(ItemRemoval, OnlyTheFirstOfTwoEqualEntriesLeaves) {
     EXPECT_EQ(boxes->child(6)->child(0)->name(), "6");
 }
 
-TEST_F(ItemRemoval, NoItemListLeavesTheEmptyBoxes) {
-    hold({});
-    for (const char* list : {"", "0"})
+TEST_F(ItemRemoval, TheEmptyBoxesAreNeverRemoved) {
+    hold({5});
+    for (const char* list : {"", "0", "0,0"})
         g->iobj_remove_conditions("", list);
+    g->iobj_remove_fun(0);
+    g->iobj_remove_global();  // nothing pending: remove_iobj is still 0
     run_for(1);
-    EXPECT_EQ(inv(), (std::vector<std::int32_t>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(inv(), (std::vector<std::int32_t>{0, 0, 0, 0, 0, 5}));
     EXPECT_EQ(removal_sounds(), 0);
+    EXPECT_EQ(boxes->child_count(), 6);
+    // A 0 beside a real item names no item; the real one still leaves.
+    for (const char* list : {"0,5", "5,0"}) {
+        if (!Global::inv_arr.contains(5)) {
+            Global::inv_arr.push_back(5);
+            boxes->add_child("box").add_child("5");
+        }
+        platform->audio_.events.clear();
+        g->iobj_remove_conditions("", list);
+        run_for(0.6f);
+        EXPECT_EQ(inv(), (std::vector<std::int32_t>{0, 0, 0, 0, 0})) << list;
+        EXPECT_EQ(removal_sounds(), 1) << list;
+    }
 }
 
 TEST_F(ItemRemoval, AnItemNotHeldIsReportedAndNothingElseHappens) {
@@ -176,10 +198,15 @@ TEST_F(ItemRemoval, TwoDelayedRemovalsWithinTheDelayAreBothKept) {
 }
 
 TEST_F(ItemRemoval, MalformedItemNumbersAreReportedNotUsed) {
-    hold({5});
-    for (const char* list : {"abc", "400", "-5", "5x"})
+    hold({5, 12});
+    for (const char* list : {"abc", "400", "-5", "5x", "1 2", "7,1 2"})
         g->iobj_remove_conditions("", list);
     run_for(1);
-    EXPECT_EQ(inv(), (std::vector<std::int32_t>{0, 0, 0, 0, 0, 5}));
+    EXPECT_EQ(inv(), (std::vector<std::int32_t>{0, 0, 0, 0, 0, 5, 12}));
     EXPECT_TRUE(logged(lk::LogLevel::error, "inventry obj remove problem....400"));
+    EXPECT_TRUE(logged(lk::LogLevel::error, "inventry obj remove problem....1 2"));
+    // Spaces around a number are only spacing.
+    g->iobj_remove_conditions("", " 5 , 12");
+    run_for(0.6f);
+    EXPECT_EQ(inv(), (std::vector<std::int32_t>{0, 0, 0, 0, 0}));
 }

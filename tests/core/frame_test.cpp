@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "core_fixture.h"
 #include "platform/input/input.h"
@@ -75,6 +76,15 @@ TEST_F(Frame, ThePercentageLabelFollowsTheBar) {
         EXPECT_EQ(active("percent"), c.shown) << c.fill;
         EXPECT_FLOAT_EQ(at("percent")->local_position().y, 300 * c.fill - 150);
         EXPECT_FLOAT_EQ(at("percent")->local_position().x, 55);
+    }
+    // A fill outside 0..1 from the scene reads as empty or full.
+    for (auto [fill, text, y] : {std::tuple{7.0f, "100%", 150.0f}, std::tuple{-3.0f, "0%", -150.0f},
+                                 std::tuple{std::nanf(""), "0%", -150.0f}}) {
+        bar->fill_amount = fill;
+        frame();
+        EXPECT_EQ(label("percent"), text) << fill;
+        EXPECT_FALSE(active("percent")) << fill;
+        EXPECT_FLOAT_EQ(at("percent")->local_position().y, y) << fill;
     }
 }
 

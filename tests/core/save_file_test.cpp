@@ -360,6 +360,28 @@ TEST_F(SaveFile, ForeignOrDamagedContentIsRejected) {
     }
 }
 
+TEST_F(SaveFile, ALongRunOfLibraryRecordsIsReadWithoutRecursion) {
+    // Extra library records before the root are legal; a file made of little else must neither
+    // overflow the stack nor be misread.
+    Expected e = in_progress();
+    std::string stream = expected_stream(e);
+    Out extra;
+    for (int id = 100; id < 300100; ++id) {
+        extra.byte(12);
+        extra.int32(id);
+        extra.str("L");
+    }
+    stream.insert(17, extra.s);  // right after the 17-byte stream header
+    Global::SaveData d;
+    std::string error;
+    ASSERT_TRUE(save_file::decode(stream, d, error)) << error;
+    EXPECT_EQ(d, data_of(e));
+    // The same run with nothing after it is a truncated stream.
+    std::string only_libraries = stream.substr(0, 17 + extra.s.size());
+    EXPECT_FALSE(save_file::decode(only_libraries, d, error));
+    EXPECT_EQ(d, data_of(e));
+}
+
 TEST_F(SaveFile, LoadReplacesTheSavedFieldsOnly) {
     write_bytes(save_path(), expected_stream(in_progress()));
     make_root();
