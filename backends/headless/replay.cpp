@@ -133,13 +133,13 @@ struct Stop {
 };
 
 class Runner {
-  public:
+public:
     explicit Runner(ReplayTarget& t) : t_(t) {}
 
     std::optional<Stop> run(const ReplayStep& s);
     int frames = 0;
 
-  private:
+private:
     World& world() { return t_.world(); }
     Input& input() { return world().input(); }
     void frame() {
@@ -162,6 +162,8 @@ std::optional<Stop> Runner::collider_point(const std::string& path, bool must_be
     if (must_be_visible && !n->active_in_hierarchy()) return Stop{3, "node '" + path + "' is hidden"};
     auto* c = n->get<BoxCollider>();
     if (!c) return Stop{3, "node '" + path + "' has no collider"};
+    // A switched-off collider takes no press: tapping its centre would reach whatever lies below.
+    if (must_be_visible && !c->enabled()) return Stop{3, "node '" + path + "' has its collider switched off"};
     out = to_window(c->world_center());
     return std::nullopt;
 }

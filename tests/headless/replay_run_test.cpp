@@ -15,14 +15,14 @@ using namespace lk;
 namespace {
 
 class ClickCounter : public Component {
-  public:
+public:
     int clicks = 0;
     static void reflect(Reflector<ClickCounter>& r) { r.field("clicks", &ClickCounter::clicks); }
     void on_pointer_click(const PointerEvent&) override { ++clicks; }
 };
 
 class DragRecorder : public Component {
-  public:
+public:
     int drags = 0;
     Vec2 last_up{};
     static void reflect(Reflector<DragRecorder>&) {}
@@ -31,7 +31,7 @@ class DragRecorder : public Component {
 };
 
 class BackCounter : public Component {
-  public:
+public:
     int backs = 0;
     static void reflect(Reflector<BackCounter>&) {}
     void on_tick(float) override { backs += world().input().back_down_this_frame() ? 1 : 0; }
@@ -167,6 +167,21 @@ TEST_F(ReplayRun, StepsThatCannotActStopTheRun) {
         EXPECT_EQ(r.exit_code, code) << line;
         EXPECT_EQ(r.message.rfind(message, 0), 0u) << line << " -> " << r.message;
     }
+    EXPECT_EQ(clicks(), 0);
+}
+
+TEST_F(ReplayRun, ASwitchedOffColliderTakesNoTapButStillTakesTheRelease) {
+    node("Room/Box").get<BoxCollider>()->set_enabled(false);
+    auto r = run("tap Room/Box\n");
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_EQ(r.message, "line 1: node 'Room/Box' has its collider switched off");
+    // A press that switched its own collider off is still released where the finger is.
+    node("Room/Box").get<BoxCollider>()->set_enabled(true);
+    auto p = run("press Room/Box\n");
+    ASSERT_TRUE(p.ok()) << p.message;
+    node("Room/Box").get<BoxCollider>()->set_enabled(false);
+    auto q = run("release Room/Box\n");
+    EXPECT_TRUE(q.ok()) << q.message;
     EXPECT_EQ(clicks(), 0);
 }
 
