@@ -3,13 +3,18 @@
 #include "platform/core/node.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
+#include "platform/log/log.h"
 
 namespace lk {
 
 Component::~Component() = default;
 
-World& Component::world() const { return *node_->world(); }
-bool Component::has_world() const { return node_ && node_->world(); }
+World& Component::world() const {
+    return *node_->world();
+}
+bool Component::has_world() const {
+    return node_ && node_->world();
+}
 
 void Component::set_enabled(bool on) {
     if (enabled_ == on) return;
@@ -21,7 +26,9 @@ void Component::set_enabled(bool on) {
         world().component_disabled(*this);
 }
 
-bool Component::is_active_and_enabled() const { return enabled_ && node_ && node_->active_in_hierarchy(); }
+bool Component::is_active_and_enabled() const {
+    return enabled_ && node_ && node_->active_in_hierarchy();
+}
 
 std::string_view Component::type_name() const {
     const TypeInfo* t = Registry::instance().find_for(*this);
@@ -29,6 +36,11 @@ std::string_view Component::type_name() const {
 }
 
 void Component::invoke(std::string_view operation, float delay) {
+    if (!has_world()) {
+        // A template outside the scene has no clock to wait on.
+        log::warning("invoke " + std::string(operation) + ": the component is not in a live scene");
+        return;
+    }
     world().call_later(*this, std::string(operation), delay);
 }
 

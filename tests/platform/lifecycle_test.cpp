@@ -5,6 +5,7 @@
 #include "backends/headless/headless_platform.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
+#include "platform/log/log.h"
 
 using namespace lk;
 
@@ -99,4 +100,16 @@ TEST_F(LifecycleTest, BrokenFrameTimesAdvanceNothing) {
         EXPECT_DOUBLE_EQ(world.time().now, 0.5) << dt;
         EXPECT_FLOAT_EQ(world.time().delta, 0) << dt;
     }
+}
+
+TEST_F(LifecycleTest, InvokeOutsideALiveSceneIsRefusedWithAWarning) {
+    auto sink = std::make_shared<RecordingLogSink>();
+    log::set_sink(sink);
+    Recorder loose;  // on no node at all
+    loose.invoke("ping", 0);
+    Node templ("template");  // on a node outside any world
+    templ.add<Recorder>().invoke("ping", 0.1f);
+    log::set_sink(nullptr);
+    EXPECT_TRUE(sink->contains(LogLevel::warning, "invoke ping: the component is not in a live scene"));
+    EXPECT_EQ(world.pending_calls(), 0u);
 }
