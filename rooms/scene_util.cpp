@@ -7,6 +7,11 @@
 namespace rooms {
 
 std::optional<std::int32_t> parse_number(std::string_view text) {
+    // Content is typed by hand: "3, 7" means 3 and 7.
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
     if (text.empty()) return std::nullopt;
     for (char c : text)
         if (c < '0' || c > '9') return std::nullopt;

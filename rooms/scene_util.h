@@ -21,7 +21,7 @@ inline void set_active(lk::Node* n, bool on) {
     if (n) n->set_active(on);
 }
 
-// A whole decimal number of ASCII digits ("" or "7x" are not numbers).
+// A whole decimal number of ASCII digits, spaces around it allowed ("" or "7x" are not numbers).
 std::optional<std::int32_t> parse_number(std::string_view text);
 
 // The pieces of a comma-separated list of numbers; a piece that is not a number is reported with

@@ -256,3 +256,31 @@ TEST_F(Navigation, AnArrowReleasedAfterInputClosedByThePlayerStillWorksAfterward
     pointer_tap("inventory/right_arw");
     EXPECT_EQ(Global::current_bg, 2);
 }
+
+TEST_F(Navigation, ClueListsTolerateSpacesAndSkipWhatIsNotAClue) {
+    struct Case {
+        const char* list;
+        std::vector<int> seen;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"3, 7", {3, 7}, false},
+        {" 12 ", {12}, false},
+        {"3,,x,315,-1,7", {3, 7}, true},
+        {"99999999999", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        fresh_process_state();
+        log->lines.clear();
+        start({}, [&](lk::Node& root) { root.find("Bg2")->get<Bg_Enter>()->seen_true = c.list; });
+        tap("inventory/right_arw");
+        int before = saves();
+        frame();  // the start hook of Bg2
+        for (int n : c.seen)
+            EXPECT_TRUE(Global::seen_arr[n]) << n;
+        EXPECT_EQ(Global::seen_arr.count(), static_cast<int>(c.seen.size()));
+        EXPECT_EQ(saves() - before, static_cast<int>(c.seen.size()));
+        EXPECT_EQ(logged(lk::LogLevel::warning, "Bg_Enter Bg2 seen_true"), c.warned);
+    }
+}
