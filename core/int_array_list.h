@@ -6,7 +6,7 @@
 #include <vector>
 
 class IntArrayList {
-  public:
+public:
     IntArrayList() = default;
     // A list built by `count` additions of 0 (the inventory's permanent empty boxes).
     static IntArrayList zeros(int count);
@@ -35,12 +35,12 @@ class IntArrayList {
     int capacity() const { return capacity_; }
     int version() const { return version_; }
     // Sets entries, capacity and counter as a loaded file holds them; false (and no change) when the
-    // capacity cannot hold the entries or a number is negative.
+    // capacity is negative or cannot hold the entries.
     bool restore(std::vector<std::int32_t> values, int capacity, int version);
 
     friend bool operator==(const IntArrayList&, const IntArrayList&) = default;
 
-  private:
+private:
     void grow_for_one_more();
     std::vector<std::int32_t> values_;
     int capacity_ = 0;

@@ -436,9 +436,10 @@ private:
             case kArraySingleObject: {
                 std::int32_t id = 0, length = 0;
                 if (!r_.i32(id) || !r_.i32(length)) return truncated(error);
-                // A null run can stand for many slots; bound the array so a corrupt length cannot
-                // claim memory.
-                if (length < 0 || length > (1 << 20)) return fail(error, "bad array length");
+                // A null run can stand for many slots in a few bytes; bound the slots of the whole
+                // stream, not just of one array, so a corrupt file cannot claim memory.
+                if (length < 0 || length > slot_budget_) return fail(error, "bad array length");
+                slot_budget_ -= length;
                 ObjectArray a;
                 while (static_cast<std::int32_t>(a.items.size()) < length) {
                     Value e;
@@ -466,6 +467,7 @@ private:
     std::map<std::int32_t, Object> objects_;
     std::map<std::int32_t, std::string> libraries_;
     std::map<std::int32_t, ClassLayout> layouts_;
+    std::int32_t slot_budget_ = 1 << 20;  // object array slots left for the whole stream
 };
 
 const Value* member(const ClassObject& c, std::size_t i) {

@@ -257,6 +257,19 @@ TEST_F(SaveFile, ListCapacityAndCounterFollowTheGrowthRule) {
         EXPECT_EQ(l.capacity(), s.capacity);
         EXPECT_EQ(l.version(), s.version);
     }
+    // The counter wraps like a 32-bit integer, and a wrapped counter still saves and loads.
+    IntArrayList old;
+    ASSERT_TRUE(old.restore({0, 0}, 4, 2147483647));
+    old.push_back(3);
+    EXPECT_EQ(old.version(), -2147483647 - 1);
+    Global::SaveData d;
+    d.inv_arr = old;
+    Global::SaveData back;
+    std::string error;
+    ASSERT_TRUE(save_file::decode(save_file::encode(d), back, error)) << error;
+    EXPECT_EQ(back.inv_arr, old);
+    EXPECT_FALSE(old.restore({1, 2, 3}, 2, 0));
+    EXPECT_FALSE(old.restore({}, -1, 0));
     IntArrayList fresh = IntArrayList::zeros(5);
     EXPECT_EQ(fresh.capacity(), 8);
     EXPECT_EQ(fresh.version(), 5);
@@ -380,6 +393,24 @@ TEST_F(SaveFile, ALongRunOfLibraryRecordsIsReadWithoutRecursion) {
     std::string only_libraries = stream.substr(0, 17 + extra.s.size());
     EXPECT_FALSE(save_file::decode(only_libraries, d, error));
     EXPECT_EQ(d, data_of(e));
+}
+
+TEST_F(SaveFile, NullRunsCannotClaimMemoryAcrossManyArrays) {
+    // Each extra array claims 2^20 empty slots in 14 bytes; together they would ask for gigabytes.
+    std::string stream = expected_stream(in_progress());
+    Out extra;
+    for (int id = 1000; id < 1200; ++id) {
+        extra.byte(16);
+        extra.int32(id);
+        extra.int32(1 << 20);
+        extra.byte(14);
+        extra.int32(1 << 20);
+    }
+    stream.insert(stream.size() - 1, extra.s);  // before the message end
+    Global::SaveData d;
+    std::string error;
+    EXPECT_FALSE(save_file::decode(stream, d, error));
+    EXPECT_EQ(d, Global::SaveData{});
 }
 
 TEST_F(SaveFile, LoadReplacesTheSavedFieldsOnly) {
