@@ -21,7 +21,8 @@ Color lerp_color(Color a, Color b, float t) {
 void ParticleEffect::reflect(Reflector<ParticleEffect>& r) {
     r.field("image", &ParticleEffect::image);
     r.field("order", &ParticleEffect::order);
-    r.field("burst_count", &ParticleEffect::burst_count);
+    // Bounded, so a slip in a scene file is an error there rather than millions of particles.
+    r.field("burst_count", &ParticleEffect::burst_count).range(0, kMaxParticles);
     r.field("rate", &ParticleEffect::rate);
     r.field("duration", &ParticleEffect::duration);
     r.field("looping", &ParticleEffect::looping);
@@ -35,7 +36,7 @@ void ParticleEffect::reflect(Reflector<ParticleEffect>& r) {
     r.field("start_color", &ParticleEffect::start_color);
     r.field("end_color", &ParticleEffect::end_color);
     r.field("play_on_start", &ParticleEffect::play_on_start);
-    r.field("max_particles", &ParticleEffect::max_particles);
+    r.field("max_particles", &ParticleEffect::max_particles).range(0, kMaxParticles);
     r.op("play", &ParticleEffect::play);
     r.op("stop", &ParticleEffect::stop);
     r.op("clear", &ParticleEffect::clear);

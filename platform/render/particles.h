@@ -14,7 +14,7 @@
 namespace lk {
 
 class ParticleEffect : public Component {
-  public:
+public:
     struct Particle {
         Vec2 position;   // world units
         Vec2 velocity;   // world units per second
@@ -41,7 +41,8 @@ class ParticleEffect : public Component {
     Color start_color{};
     Color end_color{1, 1, 1, 0};
     bool play_on_start = false;
-    int max_particles = 1000;  // live particles never exceed this
+    int max_particles = 1000;                     // live particles never exceed this
+    static constexpr int kMaxParticles = 100000;  // the most a scene may ask for
 
     static void reflect(Reflector<ParticleEffect>& r);
     const std::vector<Particle>& particles() const { return particles_; }
@@ -64,10 +65,10 @@ class ParticleEffect : public Component {
     // Called by the Animator with scaled seconds.
     void advance(float dt);
 
-  protected:
+protected:
     std::vector<Particle> particles_;
 
-  private:
+private:
     void emit(int count);
 
     struct Born {  // fixed at emission, one per particle

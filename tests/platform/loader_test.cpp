@@ -21,7 +21,7 @@ namespace {
 class ProbeBase : public Component {};
 
 class ProbeChild : public ProbeBase {
-  public:
+public:
     std::string label;
     static void reflect(Reflector<ProbeChild>& r) { r.field("label", &ProbeChild::label); }
 };
@@ -37,7 +37,7 @@ struct Slot {
 
 // One field of every kind the registry knows.
 class Probe : public Component {
-  public:
+public:
     bool flag = false;
     int count = 0;
     float speed = 0;
@@ -273,6 +273,8 @@ TEST_F(LoaderTest, MalformedInputsGiveLocatedErrors) {
          "/components/0/count", "10 is outside the allowed range 0..9"},
         {"integer below range", R"({"components": [{"type": "LoaderProbe", "count": -1}]})",
          "/components/0/count", "-1 is outside the allowed range 0..9"},
+        {"particle flood", R"({"particles": {"max_particles": 2000000000}})", "/particles/max_particles",
+         "2000000000 is outside the allowed range 0..100000"},
         {"list element out of range", R"({"components": [{"type": "LoaderProbe", "ints": [1, 315]}]})",
          "/components/0/ints/1", "315 is outside the allowed range 0..314"},
         {"integer beyond 32 bits", R"({"components": [{"type": "LoaderProbe", "ints": [99999999999]}]})",
