@@ -6,7 +6,7 @@
 #include <string_view>
 
 class ByteWriter {
-  public:
+public:
     void u8(std::uint8_t v) { out_.push_back(static_cast<char>(v)); }
     void i32(std::int32_t v);
     // 7-bit variable-length byte count, then the UTF-8 bytes.
@@ -14,14 +14,14 @@ class ByteWriter {
     void raw(std::string_view bytes) { out_.append(bytes); }
     const std::string& bytes() const { return out_; }
 
-  private:
+private:
     std::string out_;
 };
 
 // Every read fails (returns false and leaves ok() false) once the input runs out or is malformed;
 // nothing is read past the end.
 class ByteReader {
-  public:
+public:
     explicit ByteReader(std::string_view bytes) : in_(bytes) {}
     bool u8(std::uint8_t& v);
     bool i32(std::int32_t& v);
@@ -32,7 +32,7 @@ class ByteReader {
     bool at_end() const { return ok_ && pos_ == in_.size(); }
     bool ok() const { return ok_; }
 
-  private:
+private:
     bool fail() { return ok_ = false; }
     std::string_view in_;
     std::size_t pos_ = 0;

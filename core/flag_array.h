@@ -6,7 +6,7 @@
 
 template <int N>
 class FlagArray {
-  public:
+public:
     static constexpr int length = N;
     static constexpr bool in_range(long long n) { return n >= 0 && n < N; }
 
@@ -31,7 +31,7 @@ class FlagArray {
 
     friend bool operator==(const FlagArray&, const FlagArray&) = default;
 
-  private:
+private:
     std::array<bool, N> flags_{};
 };
 

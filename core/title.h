@@ -6,7 +6,7 @@
 class Global;
 
 class Title : public lk::Component {
-  public:
+public:
     static inline lk::Ref<::Global> Global;
     // The new-game warning has been passed, or is not needed.
     static inline bool alert_display = false;
@@ -20,7 +20,7 @@ class Title : public lk::Component {
     // Saves a screen capture under "SomeLevel"; not wired to anything in the game.
     void MouseDown();
 
-  private:
+private:
     lk::Node* at(const char* path) const;
     void show_play_screen();
 };

@@ -17,7 +17,7 @@ struct Sound {
 };
 
 class AudioManager : public lk::Component {
-  public:
+public:
     std::vector<Sound> sounds;
 
     static void reflect(lk::Reflector<AudioManager>& r);

@@ -14,7 +14,7 @@
 class Global;
 
 class Custom_Script : public lk::Component {
-  public:
+public:
     // Entry 0: the normal pointer; entry 1: the pointer over a zoom hotspot. Image paths.
     std::vector<std::string> cursor_arr;
     std::string cursorMode = "Auto";
@@ -31,7 +31,7 @@ class Custom_Script : public lk::Component {
 
 // Shows the latest screen capture as this node's sprite, rebuilt each time the node is shown.
 class SimpleRectangle : public lk::Component {
-  public:
+public:
     static inline lk::Ref<::Global> Global;
     lk::Ref<lk::Sprite> sr;
     lk::Ref<lk::Node> m_Texture;  // carries the Image the capture fills
@@ -42,7 +42,7 @@ class SimpleRectangle : public lk::Component {
 
 // Developer aid: sets a particle effect's start size from a slider.
 class particle_size_change : public lk::Component {
-  public:
+public:
     lk::Ref<lk::ParticleEffect> ps;
     float hSliderValue = 1;
 
@@ -53,7 +53,7 @@ class particle_size_change : public lk::Component {
 
 // Developer aid: logs the pixel size of the sprite of child "b1".
 class Auto_Align : public lk::Component {
-  public:
+public:
     static void reflect(lk::Reflector<Auto_Align>& r);
     void on_start() override;
 };
