@@ -69,6 +69,7 @@ void box_add::add_btn1() {
 }
 
 void box_add::add_btn() {
+    if (!Global || !Global->Boxes) return;
     std::vector<lk::Node*> slots = live_slots(*Global->Boxes);
     const int count = static_cast<int>(slots.size());
     for (int k = 1; k <= count; ++k)
@@ -84,16 +85,17 @@ void box_add::add_btn() {
 }
 
 void box_add::add_fun() {
+    // The pickup closed the input gate; it must open again whatever is missing here.
+    invoke("clk_enab_fun", 0.3f);
+    if (!Global || ::Global::inv_arr.empty()) return;
     lk::Node* canvas = Global->Canvas ? Global->Canvas.get() : &world().root();
     items::set_active(items::at(canvas, "Box"), false);
-    if (::Global::inv_arr.empty()) return;
     int item = ::Global::inv_arr[::Global::inv_arr.size() - 1];
     if (Global->Boxes && Global->iBox) make_slot(item, 0);
     if (lk::Node* flight = Global->tween_mc.get()) {
         items::set_active(flight->child(item), false);
         items::set_active(flight->find_child("effect"), false);
     }
-    invoke("clk_enab_fun", 0.3f);
 }
 
 void box_add::clk_enab_fun() {
@@ -107,9 +109,12 @@ void box_add::i_remove(lk::Node& remove_box) {
     std::vector<lk::Node*> slots = live_slots(*boxes);
     auto it = std::find(slots.begin(), slots.end(), &remove_box);
     world().destroy(remove_box);
-    // Only the older slots below the gap move up; newer ones keep their places.
-    for (auto below = slots.begin(); below != it; ++below)
+    // Only the older slots below the gap move up; newer ones keep their places. A slot still moving
+    // from an earlier change is put at its destination first, so two changes close together add up.
+    for (auto below = slots.begin(); below != it; ++below) {
+        items::motion::finish(**below);
         items::motion::move_local_y(**below, (*below)->local_position().y + slot_gap, 0.3f);
+    }
 }
 
 void box_add::i_remove_at(int position) {

@@ -29,7 +29,8 @@ std::optional<int> Door_script::door_number() const {
     if (door_val != 0) return door_val;
     auto d = items::number_in_name(node().name(), 4);
     if (!d || !Flags315::in_range(*d)) {
-        lk::log::error("door " + node().path() + " has no door number");
+        // A looping door records nothing, so it needs no number.
+        if (!loop_skew_effect) lk::log::error("door " + node().path() + " has no door number");
         return std::nullopt;
     }
     return d;
@@ -74,7 +75,7 @@ void Door_script::on_pointer_down(const lk::PointerEvent&) {
     if (saw_another_hint != 0) ::Global::seen_arr.set(saw_another_hint);
     if (iobj_remove != 0) Global->iobj_remove_fun(iobj_remove);
     auto d = door_number();
-    if (!d || ::Global::door_arr[*d]) return;
+    if (d ? ::Global::door_arr[*d] : !loop_skew_effect) return;
 
     lk::Node* moving = clip();
     moving->set_active(true);

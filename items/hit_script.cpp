@@ -30,6 +30,12 @@ void HitScript::reflect(lk::Reflector<HitScript>& r) {
 
 void HitScript::on_start() {
     if (Board_val == 0) Board_val = items::number_in_name(node().name(), 5).value_or(0);
+    if (hit_arr.empty()) {
+        // With nothing to wait for the board would count as finished and reveal what it guards.
+        lk::log::error("Board" + std::to_string(Board_val) + "..hit_arr...empty..");
+        items::set_collider(&node(), false);
+        return;
+    }
     if (single_hit())
         prepare_single();
     else

@@ -22,6 +22,10 @@ void fade(lk::Sprite& s, float to, float seconds) {
     s.world().tweens().fade(s, to, seconds);
 }
 
+void finish(lk::Node& n) {
+    n.world()->tweens().kill(n, true);
+}
+
 lk::Sequence chain(lk::Node& owner, std::vector<Step> steps, bool keep_alive) {
     lk::Tweens& tweens = owner.world()->tweens();
     lk::Sequence seq = tweens.sequence();

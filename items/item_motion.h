@@ -18,6 +18,8 @@ void move_local(lk::Node& n, lk::Vec3 to, float seconds);
 void move_local_y(lk::Node& n, float y, float seconds);
 void scale_local(lk::Node& n, lk::Vec3 to, float seconds);
 void fade(lk::Sprite& s, float to, float seconds);
+// Puts `n` where its running animations would leave it, and stops them.
+void finish(lk::Node& n);
 
 // One step of a chain: a node's local position or scale, one after the other.
 struct Step {

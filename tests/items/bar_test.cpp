@@ -111,3 +111,47 @@ TEST_F(Bar, OnlyIconsInsideTheWindowTakeThePointer) {
     EXPECT_TRUE(icon(1)->get<lk::BoxCollider>()->enabled());
     EXPECT_FALSE(icon(6)->get<lk::BoxCollider>()->enabled());
 }
+
+TEST_F(Bar, ChangesCloseTogetherStillLeaveTheSlotsOnePlaceApart) {
+    // A second change arrives while the slots are still moving from the first one.
+    struct Case {
+        const char* what;
+        std::function<void(Bar&)> changes;
+        std::vector<int> left;
+    };
+    const Case cases[] = {
+        {"two removals",
+         [](Bar& t) {
+             t.g->iobj_remove_fun(9);
+             t.run_for(0.1f);
+             t.g->iobj_remove_fun(4);
+         },
+         {0, 0, 0, 0, 0, 2}},
+        {"a removal during an arrival",
+         [](Bar& t) {
+             t.press(*t.node("Bg1/obj7"));
+             t.run_for(0.1f);
+             t.g->iobj_remove_fun(9);
+         },
+         {0, 0, 0, 0, 0, 4, 2, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        new_game_folder();
+        give({4, 9, 2});
+        extra = [](lk::Node& root) {
+            auto& n = root.find_child("Bg1")->add_child("obj7");
+            n.set_local_position({-400, -100, 0});
+            n.set_local_scale({100, 100, 1});
+            n.add<lk::BoxCollider>();
+            n.add<Object_Collect>();
+        };
+        go_live();
+        c.changes(*this);
+        run_for(1.2f);
+        auto slots = bar();
+        ASSERT_EQ(shown_items(slots), c.left);
+        for (std::size_t i = 0; i < slots.size(); ++i)
+            EXPECT_NEAR(slots[i].second, -1.21f * static_cast<float>(slots.size() - 1 - i), 1e-4) << i;
+    }
+}

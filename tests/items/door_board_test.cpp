@@ -139,6 +139,19 @@ TEST_F(Doors, ALoopingDoorTakesItsItemOnTheFirstPressOnly) {
     EXPECT_TRUE(logged(lk::LogLevel::error, "inventry obj remove problem....5"));
 }
 
+TEST_F(Doors, ALoopingDoorNeedsNoNumber) {
+    extra = [](lk::Node& root) { add_door(root, "flap").get<Door_script>()->loop_skew_effect = true; };
+    go_live();
+    lk::Node* flap = node("Bg1/flap");
+    for (float object_width : {1.0f, 0.0f}) {
+        tap(*flap);
+        run_for(0.7f);
+        EXPECT_NEAR(flap->find_child("object")->local_scale().x, object_width, 1e-4);
+    }
+    for (auto& line : log->lines)
+        EXPECT_NE(line.level, lk::LogLevel::error) << line.text;
+}
+
 TEST_F(Boards, BoardsArePreparedFromSavedFlags) {
     Global::hit_arr.set(7);
     Global::hit_arr.set(21);
@@ -204,6 +217,24 @@ TEST_F(Boards, MissingSlotsAreReportedAndLeaveTheBoardUnfinished) {
     EXPECT_TRUE(logged(lk::LogLevel::error, "Board6..Panel...Missing.."));
     EXPECT_TRUE(node("Bg1/board5/panel")->active_self());
     EXPECT_FALSE(node("Bg1/board5/object")->active_self());
+}
+
+TEST_F(Boards, ABoardThatWaitsForNothingIsReportedAndRevealsNothing) {
+    extra = [](lk::Node& root) {
+        auto& bg = *root.find_child("Bg1");
+        auto& b = bg.add_child("board9");
+        b.add<lk::BoxCollider>();
+        auto& reveal = bg.add_child("reveal");
+        reveal.set_active(false);
+        b.add<HitScript>().show_arr = {&reveal};
+        b.add_child("panel");
+        b.add_child("object").set_active(false);
+    };
+    go_live();
+    EXPECT_TRUE(logged(lk::LogLevel::error, "Board9..hit_arr...empty.."));
+    EXPECT_FALSE(node("Bg1/reveal")->active_self());
+    EXPECT_FALSE(node("Bg1/board9/object")->active_self());
+    EXPECT_FALSE(node("Bg1/board9")->get<lk::BoxCollider>()->enabled());
 }
 
 TEST_F(Boards, AKeptPanelShowsItsPlacedPiecesWhenFinished) {
