@@ -23,8 +23,12 @@ void Button::click() {
         Node* n = a.target.get();
         if (!n) continue;
         Component* target = nullptr;
+        // The first of that class, as scene references pick it.
         for (auto& c : n->components())
-            if (c->type_name() == a.component) target = c.get();
+            if (c->type_name() == a.component) {
+                target = c.get();
+                break;
+            }
         if (!target) {
             log::error("button " + node().name() + ": no " + a.component + " on " + n->name());
             continue;
@@ -35,6 +39,8 @@ void Button::click() {
     }
 }
 
-void Button::on_pointer_click(const PointerEvent&) { click(); }
+void Button::on_pointer_click(const PointerEvent&) {
+    click();
+}
 
 }  // namespace lk

@@ -221,6 +221,22 @@ TEST_F(LoaderTest, LoadedSceneRunsInAWorldAndButtonsCallByName) {
     EXPECT_EQ(world.root().find("Bg1")->get<Probe>()->pings, 1);
 }
 
+TEST_F(LoaderTest, AButtonCallsTheFirstComponentOfTheNamedClass) {
+    auto r = load_scene_text(R"({"name": "r", "children": [
+        {"name": "t", "components": [{"type": "LoaderProbe"}, {"type": "LoaderProbe"}]},
+        {"name": "b", "button": {"on_click": [{"target": "t", "component": "LoaderProbe", "operation": "ping"}]}}
+    ]})",
+                             "buttons.json");
+    ASSERT_TRUE(r.ok()) << all_errors(r.errors);
+    HeadlessPlatform platform;
+    World world{platform};
+    world.set_root(std::move(r.root));
+    world.root().find("b")->get<Button>()->click();
+    auto& probes = world.root().find("t")->components();
+    EXPECT_EQ(static_cast<Probe&>(*probes[0]).pings, 1);
+    EXPECT_EQ(static_cast<Probe&>(*probes[1]).pings, 0);
+}
+
 TEST_F(LoaderTest, MalformedInputsGiveLocatedErrors) {
     struct Case {
         const char* what;
