@@ -277,3 +277,38 @@ TEST_F(Use, PressingAContainerItemOpensItsInnerView) {
     for (const char* shown : {"zoom_close", "ibg", "inner1"})
         EXPECT_TRUE(node(std::string("zoom_container/") + shown)->active_self()) << shown;
 }
+
+TEST_F(Use, AMenuOpenedDuringADragFreezesTheIconAndIgnoresTheRelease) {
+    struct Case {
+        const char* what;
+        int open_after_moves;  // moves made before the menu opens
+        bool icon_moved;
+    };
+    const Case cases[] = {{"before the drag", 0, false}, {"before the release", 10, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        new_game_folder();
+        give({7});
+        extra = [](lk::Node& root) { add_board(root, "board1", {-300, -200, 0}, {7}); };
+        go_live();
+        remember_save();
+        lk::Node* item = icon(7);
+        const lk::Vec3 home = item->position();
+        const lk::Vec2 from = window_of(*item);
+        const lk::Vec2 to = window_of(*node("Bg1/board1"));
+        world->input().pointer_down(from);
+        frame();
+        for (int i = 1; i <= 10; ++i) {
+            if (i - 1 == c.open_after_moves) Global::menu_open = true;
+            world->input().pointer_move(from + (to - from) * (static_cast<float>(i) / 10));
+            frame();
+        }
+        if (c.open_after_moves == 10) Global::menu_open = true;
+        release_at(to);
+        EXPECT_EQ(item->position() != home, c.icon_moved);
+        EXPECT_FALSE(Global::hit_arr[7]);
+        EXPECT_TRUE(Global::inv_arr.contains(7));
+        EXPECT_FALSE(save_changed());
+        Global::menu_open = false;
+    }
+}
