@@ -35,6 +35,24 @@ void box_add::on_start() {
         return;
     }
     init_box_pos = Global->Boxes->local_position().y;
+    rebuild();
+}
+
+void box_add::on_tick(float) {
+    if (::Global::tween_val != 0 || !Global || !Global->Boxes || !Global->iBox) return;
+    if (shown_ == ::Global::inv_arr.values()) return;
+    lk::log::debug("inventory bar rebuilt from inv_arr");
+    for (lk::Node* slot : live_slots(*Global->Boxes))
+        world().destroy(*slot);
+    lk::Node& boxes = *Global->Boxes;
+    items::motion::finish(boxes);
+    const lk::Vec3 p = boxes.local_position();
+    boxes.set_local_position({p.x, init_box_pos, p.z});
+    rebuild();
+}
+
+void box_add::rebuild() {
+    shown_.clear();
     const int count = ::Global::inv_arr.size();
     for (int i = 0; i < count; ++i)
         make_slot(::Global::inv_arr[i], -slot_gap * static_cast<float>(count - 1 - i));
@@ -42,6 +60,7 @@ void box_add::on_start() {
 
 lk::Node* box_add::make_slot(int item, float y) {
     lk::Node& slot = world().instantiate(*Global->iBox, *Global->Boxes);
+    shown_.push_back(item);
     slot.set_active(true);
     slot.set_local_position({0, y, 0});
     slot.set_local_scale({1, 1, 1});
@@ -108,6 +127,9 @@ void box_add::i_remove(lk::Node& remove_box) {
     if (!boxes) return;
     std::vector<lk::Node*> slots = live_slots(*boxes);
     auto it = std::find(slots.begin(), slots.end(), &remove_box);
+    if (it == slots.end()) return;  // destroyed already
+    if (auto at = static_cast<std::size_t>(it - slots.begin()); at < shown_.size())
+        shown_.erase(shown_.begin() + static_cast<std::ptrdiff_t>(at));
     world().destroy(remove_box);
     // Only the older slots below the gap move up; newer ones keep their places. A slot still moving
     // from an earlier change is put at its destination first, so two changes close together add up.

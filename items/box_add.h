@@ -1,6 +1,9 @@
 #pragma once
 // The inventory bar: one slot under Global.Boxes per entry of inv_arr, in the same order, the newest
 // at the top. Rebuilt at every scene start; makes room for an arriving item and closes gaps.
+#include <cstdint>
+#include <vector>
+
 #include "platform/core/component.h"
 #include "platform/core/registry.h"
 
@@ -20,6 +23,9 @@ public:
 
     static void reflect(lk::Reflector<box_add>& r);
     void on_start() override;
+    // A new game started without a scene start (the title's New) leaves slots of the old game:
+    // once no item is in flight, a bar out of step with inv_arr is built again.
+    void on_tick(float dt) override;
 
     void add_btn1();
     void add_btn();
@@ -30,6 +36,9 @@ public:
     void i_remove_at(int position);
 
 private:
+    void rebuild();
     // A new slot for `item` at local y; its icon shown and given a trigger collider.
     lk::Node* make_slot(int item, float y);
+    // The item each live slot shows, oldest first: the bar as it was built.
+    std::vector<std::int32_t> shown_;
 };

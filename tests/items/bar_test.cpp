@@ -155,3 +155,33 @@ TEST_F(Bar, ChangesCloseTogetherStillLeaveTheSlotsOnePlaceApart) {
             EXPECT_NEAR(slots[i].second, -1.21f * static_cast<float>(slots.size() - 1 - i), 1e-4) << i;
     }
 }
+
+TEST_F(Bar, ANewGameWithoutASceneStartShowsOnlyTheNewInventory) {
+    give({4, 9, 2});
+    extra = [](lk::Node& root) {
+        auto& n = root.find_child("Bg1")->add_child("obj7");
+        n.set_local_position({-400, -100, 0});
+        n.set_local_scale({100, 100, 1});
+        n.add<lk::BoxCollider>();
+        n.add<Object_Collect>();
+    };
+    go_live();
+    g->down_arw_fun();
+    run_for(0.7f);
+    g->SaveGame();
+    g->ResetData();  // the title's New, with the scene left as it is
+    frame();
+    auto slots = bar();
+    ASSERT_EQ(shown_items(slots), (std::vector<int>{0, 0, 0, 0, 0}));
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        EXPECT_NEAR(slots[i].second, -1.21f * static_cast<float>(4 - i), 1e-4) << i;
+    EXPECT_NEAR(g->Boxes->local_position().y, box_add::init_box_pos, 1e-4);
+    EXPECT_EQ(icon(9), nullptr);
+
+    press(*node("Bg1/obj7"));
+    run_for(1.1f);
+    slots = bar();
+    ASSERT_EQ(shown_items(slots), (std::vector<int>{0, 0, 0, 0, 0, 7}));
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        EXPECT_NEAR(slots[i].second, -1.21f * static_cast<float>(5 - i), 1e-4) << i;
+}

@@ -251,8 +251,9 @@ TEST_F(Use, ANewGameInTheSameRunRemovesUsedItemsAgain) {
     ASSERT_TRUE(Inventory_Script::game_ended());
     g->ResetData();
     EXPECT_FALSE(Inventory_Script::game_ended());
-    Global::inv_arr.push_back(7);  // the same bar, as the next pickup would leave it
+    Global::inv_arr.push_back(7);  // as the next pickup would leave it
     Global::mouse_enabled = true;
+    frame();  // the bar follows the new game's inventory
     drag_to(*icon(7), *node("Bg1/board1"));
     EXPECT_TRUE(Global::hit_arr[7]);
     EXPECT_FALSE(Global::inv_arr.contains(7));
