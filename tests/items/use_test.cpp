@@ -313,3 +313,25 @@ TEST_F(Use, AMenuOpenedDuringADragFreezesTheIconAndIgnoresTheRelease) {
         Global::menu_open = false;
     }
 }
+
+TEST_F(Use, AKeyUsedOnceIsStillInTheBarAfterARestartAndOpensTheSecondHole) {
+    give({6});
+    // The second hole waits for its own flag, so a restart between the uses keeps it open.
+    extra = [](lk::Node& root) {
+        add_board(root, "key_hit1", {-500, -200, 0}, {6});
+        add_board(root, "key_hit2", {-100, -200, 0}, {50});
+    };
+    go_live();
+    drag_to(*icon(6), *node("Bg1/key_hit1"));
+    run_for(2.3f);
+    restart();
+    EXPECT_TRUE(node("Bg1/key_hit1/object")->active_self());
+    EXPECT_FALSE(node("Bg1/key_hit1")->get<lk::BoxCollider>()->enabled());
+    EXPECT_EQ(node("Bg1/key_hit2")->tag, "Finish");
+    ASSERT_NE(icon(6), nullptr);
+    EXPECT_EQ(icon(6)->local_position(), (lk::Vec3{0, 0, 0}));
+    drag_to(*icon(6), *node("Bg1/key_hit2"));
+    EXPECT_TRUE(Global::hit_arr[50]);
+    EXPECT_FALSE(Global::inv_arr.contains(6));
+    EXPECT_EQ(Global::progress_count, 2);
+}
