@@ -28,7 +28,7 @@ struct SessionConfig {
 };
 
 class GameSession final : public ReplayTarget {
-  public:
+public:
     struct Start {
         std::unique_ptr<GameSession> session;  // null on failure
         std::vector<std::string> errors;       // one line each ("file: json/path: reason" for scenes)
@@ -59,7 +59,7 @@ class GameSession final : public ReplayTarget {
     void wait_for_next_frame();
     double seconds_now();
 
-  private:
+private:
     explicit GameSession(SessionConfig config);
     bool open_backend(std::string& error);
 

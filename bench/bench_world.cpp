@@ -26,7 +26,8 @@ std::unique_ptr<lk::Node> make_scene(int rooms, int per_room) {
         room.set_active(r == 0);
         for (int i = 0; i < per_room; ++i) {
             auto& n = room.add_child("obj" + std::to_string(i));
-            n.set_local_position({static_cast<float>(i % 40) * 40 - 800, static_cast<float>(i / 40) * 40 - 360, 0});
+            n.set_local_position(
+                {static_cast<float>(i % 40) * 40 - 800, static_cast<float>(i / 40) * 40 - 360, 0});
             n.add<lk::Sprite>().order = i % 7;
             n.add<lk::BoxCollider>().size = {30, 30};
             if (i % 10 == 0) n.add<Spinner>();
@@ -39,8 +40,10 @@ void BM_Frame(benchmark::State& state) {
     lk::HeadlessPlatform platform;
     lk::World world(platform);
     world.set_root(make_scene(10, static_cast<int>(state.range(0))));
-    for (auto _ : state) world.frame(1.0f / 60);
-    state.SetLabel(std::to_string(state.range(0)) + " active nodes of " + std::to_string(state.range(0) * 10));
+    for (auto _ : state)
+        world.frame(1.0f / 60);
+    state.SetLabel(std::to_string(state.range(0)) + " active nodes of " +
+                   std::to_string(state.range(0) * 10));
 }
 BENCHMARK(BM_Frame)->Arg(100)->Arg(400);
 

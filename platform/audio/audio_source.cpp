@@ -26,7 +26,9 @@ void AudioSource::play() {
 void AudioSource::stop() {
     if (has_world()) world().platform().audio().stop(id_);
 }
-bool AudioSource::is_playing() const { return has_world() && world().platform().audio().playing(id_); }
+bool AudioSource::is_playing() const {
+    return has_world() && world().platform().audio().playing(id_);
+}
 void AudioSource::set_volume(float v) {
     volume = v;
     if (has_world()) world().platform().audio().set_volume(id_, v);

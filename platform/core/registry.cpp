@@ -6,22 +6,38 @@ namespace lk {
 
 const char* field_kind_name(FieldKind k) {
     switch (k) {
-        case FieldKind::Bool: return "boolean";
-        case FieldKind::Int: return "integer";
-        case FieldKind::Float: return "number";
-        case FieldKind::String: return "text";
-        case FieldKind::Vec2: return "vector of 2 numbers";
-        case FieldKind::Vec3: return "vector of 3 numbers";
-        case FieldKind::Color: return "colour";
-        case FieldKind::NodeRef: return "node path";
-        case FieldKind::ComponentRef: return "component (node path)";
-        case FieldKind::BoolList: return "list of booleans";
-        case FieldKind::IntList: return "list of integers";
-        case FieldKind::FloatList: return "list of numbers";
-        case FieldKind::StringList: return "list of texts";
-        case FieldKind::NodeList: return "list of node paths";
-        case FieldKind::ComponentList: return "list of components (node paths)";
-        case FieldKind::Records: return "list of records";
+        case FieldKind::Bool:
+            return "boolean";
+        case FieldKind::Int:
+            return "integer";
+        case FieldKind::Float:
+            return "number";
+        case FieldKind::String:
+            return "text";
+        case FieldKind::Vec2:
+            return "vector of 2 numbers";
+        case FieldKind::Vec3:
+            return "vector of 3 numbers";
+        case FieldKind::Color:
+            return "colour";
+        case FieldKind::NodeRef:
+            return "node path";
+        case FieldKind::ComponentRef:
+            return "component (node path)";
+        case FieldKind::BoolList:
+            return "list of booleans";
+        case FieldKind::IntList:
+            return "list of integers";
+        case FieldKind::FloatList:
+            return "list of numbers";
+        case FieldKind::StringList:
+            return "list of texts";
+        case FieldKind::NodeList:
+            return "list of node paths";
+        case FieldKind::ComponentList:
+            return "list of components (node paths)";
+        case FieldKind::Records:
+            return "list of records";
     }
     return "?";
 }
@@ -66,11 +82,13 @@ const TypeInfo* Registry::find(std::type_index type) const {
 
 std::vector<std::string> Registry::names() const {
     std::vector<std::string> out;
-    for (auto& t : types_) out.push_back(t->name);
+    for (auto& t : types_)
+        out.push_back(t->name);
     return out;
 }
 
-bool Registry::call(Component& c, std::string_view operation, const std::string& argument, std::string* error) const {
+bool Registry::call(Component& c, std::string_view operation, const std::string& argument,
+                    std::string* error) const {
     const TypeInfo* t = find_for(c);
     if (!t) {
         if (error) *error = "component class is not registered";

@@ -49,13 +49,13 @@ enum class FieldKind {
 const char* field_kind_name(FieldKind k);
 
 using FieldValue = std::variant<bool, int, float, std::string, Vec2, Vec3, Color, Node*, Component*,
-                                std::vector<bool>, std::vector<int>, std::vector<float>, std::vector<std::string>,
-                                std::vector<Node*>, std::vector<Component*>>;
+                                std::vector<bool>, std::vector<int>, std::vector<float>,
+                                std::vector<std::string>, std::vector<Node*>, std::vector<Component*>>;
 
 struct FieldInfo {
     std::string name;
     FieldKind kind = FieldKind::Int;
-    std::type_index ref_type = typeid(void);  // ComponentRef / ComponentList: the component class
+    std::type_index ref_type = typeid(void);   // ComponentRef / ComponentList: the component class
     std::optional<std::pair<int, int>> range;  // Int / IntList: allowed values, inclusive
     // obj is the owning object: the component itself, or a record of a Records field.
     std::function<void(void* obj, const FieldValue&)> set;
@@ -174,12 +174,15 @@ public:
             f.set = [member](void* o, const FieldValue& v) {
                 if (auto* p = std::get_if<Node*>(&v)) static_cast<Owner*>(o)->*member = *p;
             };
-            f.get = [member](const void* o) -> FieldValue { return (static_cast<const Owner*>(o)->*member).get(); };
+            f.get = [member](const void* o) -> FieldValue {
+                return (static_cast<const Owner*>(o)->*member).get();
+            };
         } else {
             f.kind = FieldKind::ComponentRef;
             f.ref_type = typeid(T);
             f.set = [member](void* o, const FieldValue& v) {
-                if (auto* p = std::get_if<Component*>(&v)) static_cast<Owner*>(o)->*member = dynamic_cast<T*>(*p);
+                if (auto* p = std::get_if<Component*>(&v))
+                    static_cast<Owner*>(o)->*member = dynamic_cast<T*>(*p);
             };
             f.get = [member](const void* o) -> FieldValue {
                 return static_cast<Component*>((static_cast<const Owner*>(o)->*member).get());
@@ -202,7 +205,8 @@ public:
             };
             f.get = [member](const void* o) -> FieldValue {
                 std::vector<Node*> out;
-                for (auto& r : static_cast<const Owner*>(o)->*member) out.push_back(r.get());
+                for (auto& r : static_cast<const Owner*>(o)->*member)
+                    out.push_back(r.get());
                 return out;
             };
         } else {
@@ -212,12 +216,14 @@ public:
                 if (auto* p = std::get_if<std::vector<Component*>>(&v)) {
                     auto& dst = static_cast<Owner*>(o)->*member;
                     dst.clear();
-                    for (auto* c : *p) dst.emplace_back(dynamic_cast<T*>(c));
+                    for (auto* c : *p)
+                        dst.emplace_back(dynamic_cast<T*>(c));
                 }
             };
             f.get = [member](const void* o) -> FieldValue {
                 std::vector<Component*> out;
-                for (auto& r : static_cast<const Owner*>(o)->*member) out.push_back(static_cast<Component*>(r.get()));
+                for (auto& r : static_cast<const Owner*>(o)->*member)
+                    out.push_back(static_cast<Component*>(r.get()));
                 return out;
             };
         }
@@ -234,7 +240,9 @@ public:
         describe(inner);
         f.size = [member](const void* o) { return (static_cast<const Owner*>(o)->*member).size(); };
         f.resize = [member](void* o, std::size_t n) { (static_cast<Owner*>(o)->*member).resize(n); };
-        f.element = [member](void* o, std::size_t i) -> void* { return &(static_cast<Owner*>(o)->*member)[i]; };
+        f.element = [member](void* o, std::size_t i) -> void* {
+            return &(static_cast<Owner*>(o)->*member)[i];
+        };
         f.element_const = [member](const void* o, std::size_t i) -> const void* {
             return &(static_cast<const Owner*>(o)->*member)[i];
         };
@@ -246,10 +254,12 @@ public:
         add_op(std::move(name), [fn](Component& c, const std::string&) { (static_cast<Owner&>(c).*fn)(); });
     }
     void op(std::string name, void (Owner::*fn)(std::string)) {
-        add_op(std::move(name), [fn](Component& c, const std::string& a) { (static_cast<Owner&>(c).*fn)(a); });
+        add_op(std::move(name),
+               [fn](Component& c, const std::string& a) { (static_cast<Owner&>(c).*fn)(a); });
     }
     void op(std::string name, void (Owner::*fn)(const std::string&)) {
-        add_op(std::move(name), [fn](Component& c, const std::string& a) { (static_cast<Owner&>(c).*fn)(a); });
+        add_op(std::move(name),
+               [fn](Component& c, const std::string& a) { (static_cast<Owner&>(c).*fn)(a); });
     }
     void op(std::string name, void (Owner::*fn)(int)) {
         add_op(std::move(name), [fn](Component& c, const std::string& a) {
@@ -308,7 +318,8 @@ public:
     std::vector<std::string> names() const;
 
     // Calls a named operation; false (with `error` set) when the class or operation is unknown.
-    bool call(Component& c, std::string_view operation, const std::string& argument, std::string* error) const;
+    bool call(Component& c, std::string_view operation, const std::string& argument,
+              std::string* error) const;
 
 private:
     TypeInfo& insert(TypeInfo info);

@@ -8,14 +8,28 @@
 
 namespace lk {
 
-void Input::pointer_down(Vec2 px, int button) { queue_.push_back({Kind::down, px, button}); }
-void Input::pointer_up(Vec2 px, int button) { queue_.push_back({Kind::up, px, button}); }
-void Input::pointer_move(Vec2 px) { queue_.push_back({Kind::move, px, 0}); }
-void Input::back_key() { queue_.push_back({Kind::back, {}, 0}); }
+void Input::pointer_down(Vec2 px, int button) {
+    queue_.push_back({Kind::down, px, button});
+}
+void Input::pointer_up(Vec2 px, int button) {
+    queue_.push_back({Kind::up, px, button});
+}
+void Input::pointer_move(Vec2 px) {
+    queue_.push_back({Kind::move, px, 0});
+}
+void Input::back_key() {
+    queue_.push_back({Kind::back, {}, 0});
+}
 
-Vec2 Input::to_world(Vec2 px) const { return window_to_world(px, window_); }
-Vec2 Input::to_window(Vec2 w) const { return world_to_window(w, window_); }
-Vec2 Input::pointer_world() const { return to_world(pointer_); }
+Vec2 Input::to_world(Vec2 px) const {
+    return window_to_world(px, window_);
+}
+Vec2 Input::to_window(Vec2 w) const {
+    return world_to_window(w, window_);
+}
+Vec2 Input::pointer_world() const {
+    return to_world(pointer_);
+}
 
 Node* Input::pressed_node() const {
     BoxCollider* c = pressed_.get();
@@ -27,7 +41,8 @@ template <class Fn>
 void each_component(BoxCollider* target, Fn fn) {
     if (!target) return;
     std::vector<Ref<Component>> comps;
-    for (auto& c : target->node().components()) comps.emplace_back(c.get());
+    for (auto& c : target->node().components())
+        comps.emplace_back(c.get());
     for (auto& c : comps)
         if (c && c->is_active_and_enabled()) fn(*c);
 }
@@ -37,7 +52,8 @@ void Input::begin_frame() {
     primary_down_frame_ = primary_up_frame_ = back_frame_ = false;
     auto events = std::move(queue_);
     queue_.clear();
-    for (auto& e : events) route(e);
+    for (auto& e : events)
+        route(e);
     // A collider that took the press and was hidden since gets no more drags.
     if (pressed_ && !pressed_->is_active_and_enabled()) pressed_ = nullptr;
 }

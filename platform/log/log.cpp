@@ -24,11 +24,21 @@ std::shared_ptr<LogSink>& current() {
 }
 }  // namespace
 
-void set_sink(std::shared_ptr<LogSink> s) { current() = s ? std::move(s) : std::make_shared<StderrLogSink>(); }
-LogSink& sink() { return *current(); }
-void debug(std::string_view line) { current()->write(LogLevel::debug, line); }
-void warning(std::string_view line) { current()->write(LogLevel::warning, line); }
-void error(std::string_view line) { current()->write(LogLevel::error, line); }
+void set_sink(std::shared_ptr<LogSink> s) {
+    current() = s ? std::move(s) : std::make_shared<StderrLogSink>();
+}
+LogSink& sink() {
+    return *current();
+}
+void debug(std::string_view line) {
+    current()->write(LogLevel::debug, line);
+}
+void warning(std::string_view line) {
+    current()->write(LogLevel::warning, line);
+}
+void error(std::string_view line) {
+    current()->write(LogLevel::error, line);
+}
 }  // namespace log
 
 }  // namespace lk

@@ -30,7 +30,9 @@ public:
         LogLevel level;
         std::string text;
     };
-    void write(LogLevel level, std::string_view line) override { lines.push_back({level, std::string(line)}); }
+    void write(LogLevel level, std::string_view line) override {
+        lines.push_back({level, std::string(line)});
+    }
     bool contains(LogLevel level, std::string_view text) const;
     std::vector<Line> lines;
 };

@@ -51,7 +51,8 @@ Mat Mat::trs(Vec3 pos, Vec3 euler, Vec3 scale) {
 Mat Mat::operator*(const Mat& o) const {
     Mat r;
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) r.m[i][j] = m[i][0] * o.m[0][j] + m[i][1] * o.m[1][j] + m[i][2] * o.m[2][j];
+        for (int j = 0; j < 3; ++j)
+            r.m[i][j] = m[i][0] * o.m[0][j] + m[i][1] * o.m[1][j] + m[i][2] * o.m[2][j];
     r.t = apply(o.t);
     return r;
 }
@@ -61,12 +62,15 @@ Vec3 Mat::apply_vector(Vec3 v) const {
             m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
 }
 
-Vec3 Mat::apply(Vec3 p) const { return apply_vector(p) + t; }
+Vec3 Mat::apply(Vec3 p) const {
+    return apply_vector(p) + t;
+}
 
 Mat Mat::inverse() const {
     Mat r;
     const auto& a = m;
-    double det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+    double det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+                 a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
                  a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
     if (std::abs(det) < 1e-12) {
         // A zero scale (a z scale of 0 is common in scenes) makes the 3D matrix singular; invert the

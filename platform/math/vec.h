@@ -27,11 +27,17 @@ struct Color {
     friend bool operator==(Color a, Color b) = default;
 };
 
-inline float lerp(float a, float b, float t) { return a + (b - a) * t; }
-inline Vec3 lerp(Vec3 a, Vec3 b, float t) { return {lerp(a.x, b.x, t), lerp(a.y, b.y, t), lerp(a.z, b.z, t)}; }
+inline float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+inline Vec3 lerp(Vec3 a, Vec3 b, float t) {
+    return {lerp(a.x, b.x, t), lerp(a.y, b.y, t), lerp(a.z, b.z, t)};
+}
 
 // Rounds halves to the even neighbour, as angle and percentage comparisons require.
-inline int round_half_even(double v) { return static_cast<int>(std::nearbyint(v)); }
+inline int round_half_even(double v) {
+    return static_cast<int>(std::nearbyint(v));
+}
 
 // Affine transform: 3x3 linear part (row-major) plus translation.
 struct Mat {

@@ -10,7 +10,7 @@
 namespace lk {
 
 class BoxCollider : public Component {
-  public:
+public:
     Vec2 size{1, 1};
     Vec2 offset{};
     bool is_trigger = false;
@@ -25,7 +25,7 @@ class BoxCollider : public Component {
     bool contains(Vec2 world_point) const;
     Vec2 world_center() const;
 
-  private:
+private:
     friend class Physics;
     // Physics bookkeeping: where the box was at the last step, and its place in that step's list.
     std::array<Vec2, 4> last_corners_{};

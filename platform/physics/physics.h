@@ -13,7 +13,7 @@ class World;
 class BoxCollider;
 
 class Physics {
-  public:
+public:
     explicit Physics(World& w) : world_(w) {}
 
     // Every active, enabled collider containing the point, the one that takes the pointer first:
@@ -25,7 +25,7 @@ class Physics {
     // them moved; a pair also exits when either side is hidden, disabled or destroyed.
     void step();
 
-  private:
+private:
     struct Pair {
         Ref<BoxCollider> a, b;
     };

@@ -15,7 +15,7 @@ namespace lk {
 class Node;
 
 class Animation : public Component {
-  public:
+public:
     struct Key {
         float time = 0;   // seconds from the clip's start
         Vec3 vector{};    // position, scale, rotation (degrees)
@@ -60,7 +60,7 @@ class Animation : public Component {
     // Called by the Animator with scaled seconds.
     void advance(float dt);
 
-  private:
+private:
     static inline const std::string kNone;
     const Clip* resolve(std::string_view name) const;
     void apply(const Clip& clip, float t);

@@ -4,11 +4,11 @@
 namespace lk {
 class World;
 class Animator {
-  public:
+public:
     explicit Animator(World& w) : world_(w) {}
     void advance(float dt);
 
-  private:
+private:
     World& world_;
 };
 }  // namespace lk

@@ -22,12 +22,14 @@ Viewport letterbox(Vec2 win) {
 
 Vec2 window_to_world(Vec2 px, Vec2 win) {
     Viewport v = letterbox(win);
-    return {(px.x - v.x) / v.w * kViewWidth - kViewWidth / 2, kViewHeight / 2 - (px.y - v.y) / v.h * kViewHeight};
+    return {(px.x - v.x) / v.w * kViewWidth - kViewWidth / 2,
+            kViewHeight / 2 - (px.y - v.y) / v.h * kViewHeight};
 }
 
 Vec2 world_to_window(Vec2 w, Vec2 win) {
     Viewport v = letterbox(win);
-    return {v.x + (w.x + kViewWidth / 2) / kViewWidth * v.w, v.y + (kViewHeight / 2 - w.y) / kViewHeight * v.h};
+    return {v.x + (w.x + kViewWidth / 2) / kViewWidth * v.w,
+            v.y + (kViewHeight / 2 - w.y) / kViewHeight * v.h};
 }
 
 }  // namespace lk

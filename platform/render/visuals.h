@@ -14,10 +14,10 @@ constexpr float kPixelsPerUnit = 100.0f;
 // A picture drawn at 100 pixels per unit at node scale 1, centred on the node.
 class Sprite : public Component {
 public:
-    std::string image;   // file path relative to the content folder, or a capture name ("@capture/N")
-    int order = 0;       // sorting order: higher draws later (on top) and takes the pointer first
-    Color color{};       // tint; alpha is the sprite's alpha
-    Vec2 size{};         // local size in units; (0,0): the image's pixel size / 100
+    std::string image;  // file path relative to the content folder, or a capture name ("@capture/N")
+    int order = 0;      // sorting order: higher draws later (on top) and takes the pointer first
+    Color color{};      // tint; alpha is the sprite's alpha
+    Vec2 size{};        // local size in units; (0,0): the image's pixel size / 100
 
     static void reflect(Reflector<Sprite>& r);
     float alpha() const { return color.a; }
@@ -46,7 +46,7 @@ class Image : public Component {
 public:
     std::string image;  // empty: a plain rectangle of `color`
     Color color{};
-    Vec2 size{1, 1};    // local units
+    Vec2 size{1, 1};                   // local units
     std::string fill_method = "none";  // none | horizontal | vertical | radial
     int fill_origin = 0;  // horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial: 0 top, clockwise
     float fill_amount = 1;

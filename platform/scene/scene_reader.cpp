@@ -81,7 +81,7 @@ struct PendingRef {
 };
 
 class SceneReader {
-  public:
+public:
     explicit SceneReader(std::string file) : file_(std::move(file)) {}
 
     std::vector<SceneError> errors;
@@ -114,7 +114,7 @@ class SceneReader {
         }
     }
 
-  private:
+private:
     void warning(std::string path, std::string reason) {
         if (warnings.size() < kSceneMaxErrors)
             warnings.push_back({file_, std::move(path), std::move(reason)});
@@ -618,7 +618,7 @@ class SceneReader {
 // The parser keeps one value of a key written twice; the author likely meant something else, so each
 // repeat is an error. Tracks the JSON path from the parser's events.
 class DuplicateKeyCheck {
-  public:
+public:
     explicit DuplicateKeyCheck(SceneReader& reader) : reader_(reader) {}
 
     bool on_event(nlohmann::json::parse_event_t event, const Json& parsed) {
@@ -650,7 +650,7 @@ class DuplicateKeyCheck {
         return true;
     }
 
-  private:
+private:
     struct Frame {
         bool object;
         std::set<std::string> keys;

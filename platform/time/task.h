@@ -11,7 +11,7 @@ namespace lk {
 class Task {
 public:
     struct promise_type {
-        float wait = 0;         // game seconds left before the next step
+        float wait = 0;           // game seconds left before the next step
         bool next_frame = false;  // resume on the next frame whatever the time
         Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -69,7 +69,11 @@ struct WaitSeconds {
     void await_resume() const noexcept {}
 };
 
-inline WaitSeconds wait(float seconds) { return {seconds}; }
-inline WaitSeconds next_frame() { return {0}; }
+inline WaitSeconds wait(float seconds) {
+    return {seconds};
+}
+inline WaitSeconds next_frame() {
+    return {0};
+}
 
 }  // namespace lk

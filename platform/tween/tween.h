@@ -15,7 +15,7 @@ class Tweens;
 class Sequence;
 
 class TweenHandle {
-  public:
+public:
     // Stops for good; with `complete`, first jumps to the end state and runs the completion callback.
     void kill(bool complete = false);
     // Plays again from the start (start values as first captured). Works after finishing when kept alive.
@@ -33,7 +33,7 @@ class TweenHandle {
     // Seconds of one loop, delay excluded.
     float duration() const;
 
-  protected:
+protected:
     TweenHandle() = default;
     explicit TweenHandle(std::shared_ptr<tween_detail::Item> item) : item_(std::move(item)) {}
     // The item while it is in the engine; null otherwise.
@@ -49,7 +49,7 @@ class TweenHandle {
 };
 
 class Tween : public TweenHandle {
-  public:
+public:
     Tween() = default;
 
     Tween& ease(Ease e);
@@ -62,7 +62,7 @@ class Tween : public TweenHandle {
     // count -1: without end. Yoyo plays every second loop backward.
     Tween& loops(int count, LoopType type = LoopType::restart) { return set_loops(count, type), *this; }
 
-  private:
+private:
     friend class Tweens;
     friend class Sequence;
     explicit Tween(std::shared_ptr<tween_detail::Leaf> leaf) : TweenHandle(std::move(leaf)) {}
@@ -72,7 +72,7 @@ class Tween : public TweenHandle {
 // A timeline of tweens, pauses and callbacks. It can be built only before it starts playing (the
 // frame after it was made); a tween goes into it only before that tween has started playing.
 class Sequence : public TweenHandle {
-  public:
+public:
     Sequence() = default;
 
     // After everything added so far.
@@ -89,7 +89,7 @@ class Sequence : public TweenHandle {
     Sequence& keep_alive(bool on = true) { return set_keep_alive(on), *this; }
     Sequence& loops(int count, LoopType type = LoopType::restart) { return set_loops(count, type), *this; }
 
-  private:
+private:
     friend class Tweens;
     explicit Sequence(std::shared_ptr<tween_detail::Seq> seq) : TweenHandle(std::move(seq)) {}
     tween_detail::Seq* editable_seq() const;

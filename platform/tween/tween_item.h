@@ -17,7 +17,7 @@ enum class Space { local, world };
 namespace tween_detail {
 
 class Item {
-  public:
+public:
     Item() = default;
     Item(const Item&) = delete;
     Item& operator=(const Item&) = delete;
@@ -59,7 +59,7 @@ class Item {
     virtual bool targets(const Object* target, const Node* node) const = 0;
     virtual bool is_sequence() const { return false; }
 
-  protected:
+protected:
     // Captures start values when play first reaches the end of the delay.
     virtual void begin() {}
     // Shows the state `local` seconds into a loop; backward on the returning half of a yoyo.
@@ -75,7 +75,7 @@ class Item {
 
 // A property tween: one, two or three floats read from and written to a target.
 class Leaf final : public Item {
-  public:
+public:
     using Reader = std::function<bool(Vec3&)>;  // false: target gone
     using Writer = std::function<void(Vec3)>;
 
@@ -91,12 +91,12 @@ class Leaf final : public Item {
     // The target was destroyed: the tween stops without callbacks.
     bool target_gone() const { return !target_; }
 
-  protected:
+protected:
     void begin() override;
     void render(double local, bool backward) override;
     void rewind_state() override;
 
-  private:
+private:
     Vec3 value_at(float p) const;
 
     Ref<Object> target_;
@@ -108,7 +108,7 @@ class Leaf final : public Item {
 };
 
 class Seq final : public Item {
-  public:
+public:
     enum class Place { append, join, insert, interval, callback };
     struct Entry {
         Place place;
@@ -127,12 +127,12 @@ class Seq final : public Item {
     bool editable() const { return !begun_; }
     void add(Entry e);
 
-  protected:
+protected:
     void render(double local, bool backward) override;
     void loop_started(bool restart) override;
     void rewind_state() override;
 
-  private:
+private:
     void layout();
     std::vector<Entry> entries_;      // in the order they were added
     std::vector<std::size_t> order_;  // entries by start time

@@ -21,7 +21,7 @@ class Sprite;
 class Image;
 
 class Tweens {
-  public:
+public:
     explicit Tweens(World& w);
     ~Tweens();
     Tweens(const Tweens&) = delete;
@@ -67,7 +67,7 @@ class Tweens {
     // Drops everything, without callbacks.
     void clear();
 
-  private:
+private:
     Tween add_leaf(std::shared_ptr<tween_detail::Leaf> leaf);
 
     World& world_;

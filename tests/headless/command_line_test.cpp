@@ -24,7 +24,7 @@ struct Seen {
 Seen g_seen;
 
 class TimeProbe : public Component {
-  public:
+public:
     static void reflect(Reflector<TimeProbe>&) {}
     void on_tick(float) override {
         ++g_seen.ticks;

@@ -24,7 +24,8 @@ public:
 struct SceneGraphTest : ::testing::Test {
     void SetUp() override { Registry::instance().add<Blinker>("Blinker"); }
     void run(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 10 + 0.5f); ++i) world.frame(0.1f);
+        for (int i = 0; i < static_cast<int>(seconds * 10 + 0.5f); ++i)
+            world.frame(0.1f);
     }
     HeadlessPlatform platform;
     World world{platform};
@@ -98,9 +99,11 @@ TEST_F(SceneGraphTest, TasksWaitInGameTimeStopWhenHiddenAndFreezeAtTimeScaleZero
 TEST_F(SceneGraphTest, RandomRangeIsSeedableAndHalfOpen) {
     world.random().seed(7);
     std::vector<int> first;
-    for (int i = 0; i < 200; ++i) first.push_back(world.random().range(5000, 15000));
+    for (int i = 0; i < 200; ++i)
+        first.push_back(world.random().range(5000, 15000));
     world.random().seed(7);
-    for (int i = 0; i < 200; ++i) EXPECT_EQ(world.random().range(5000, 15000), first[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(world.random().range(5000, 15000), first[static_cast<std::size_t>(i)]);
     for (int v : first) {
         EXPECT_GE(v, 5000);
         EXPECT_LT(v, 15000);
