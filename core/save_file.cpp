@@ -419,8 +419,9 @@ private:
                 if (!r_.i32(id) || !r_.i32(length) || !r_.u8(a.type)) return truncated(error);
                 int size = primitive_size(a.type);
                 if (size == 0) return fail(error, "unsupported primitive array type");
+                // In 64 bits: a 32-bit size_t (wasm32) could wrap and let a huge length through.
                 if (length < 0 ||
-                    static_cast<std::size_t>(length) * static_cast<std::size_t>(size) > r_.remaining())
+                    static_cast<std::uint64_t>(length) * static_cast<std::uint64_t>(size) > r_.remaining())
                     return truncated(error);
                 a.items.reserve(static_cast<std::size_t>(length));
                 for (std::int32_t i = 0; i < length; ++i) {

@@ -48,12 +48,17 @@ bool read_file(const std::string& path, std::string& text, SceneError& error) {
 }
 
 bool read_file_safely(const std::string& path, std::string& text, SceneError& error) {
+#if defined(__cpp_exceptions)
     try {
         return read_file(path, text, error);
     } catch (const std::exception& e) {
         error = {path, "", std::string("cannot read the file: ") + e.what()};
         return false;
     }
+#else
+    // Builds without exceptions (the web) rely on read_file reporting through error codes.
+    return read_file(path, text, error);
+#endif
 }
 
 void log_warnings(const SceneLoadResult& r) {

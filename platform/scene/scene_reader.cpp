@@ -670,9 +670,8 @@ private:
     std::vector<Frame> frames_;
 };
 
-std::string parse_error_reason(const std::string& text, const nlohmann::json::parse_error& e) {
+std::string parse_error_reason(const std::string& text, const std::string& what, std::size_t byte) {
     // The library's message carries its own prefix and position; keep only the description.
-    std::string what = e.what();
     std::string detail = what;
     if (auto col = what.find("column "); col != std::string::npos) {
         if (auto colon = what.find(": ", col); colon != std::string::npos) detail = what.substr(colon + 2);
@@ -681,10 +680,67 @@ std::string parse_error_reason(const std::string& text, const nlohmann::json::pa
     }
     // What follows quotes raw input, which may not even be valid UTF-8.
     if (auto last = detail.find("; last read:"); last != std::string::npos) detail.resize(last);
-    std::size_t offset = e.byte > 0 ? e.byte - 1 : 0;
+    std::size_t offset = byte > 0 ? byte - 1 : 0;
     auto pos = scene_text::position_of(text, offset);
     return "malformed JSON at line " + std::to_string(pos.line) + ", column " + std::to_string(pos.column) +
            ": " + detail;
+}
+
+// Reads nothing but the first error, so text the parser rejected can be explained without exceptions,
+// which web builds may lack.
+class FirstParseError : public nlohmann::json_sax<Json> {
+public:
+    explicit FirstParseError(const std::string& text) : text_(text) {}
+    std::string reason;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t byte, const std::string&, const nlohmann::detail::exception& e) override {
+        // Syntax errors (1xx) get a position; others, such as a number too large for a double, do not.
+        if (e.id >= 100 && e.id < 200)
+            reason = parse_error_reason(text_, e.what(), byte);
+        else
+            reason = std::string("could not be read: ") + e.what();
+        return false;
+    }
+
+private:
+    const std::string& text_;
+};
+
+void read_into(SceneReader& reader, SceneLoadResult& result, const std::string& text) {
+    if (auto deep = scene_text::find_excess_nesting(text, kSceneMaxDepth)) {
+        auto pos = scene_text::position_of(text, *deep);
+        reader.error("", "nesting deeper than " + std::to_string(kSceneMaxDepth) + " levels at line " +
+                             std::to_string(pos.line) + ", column " + std::to_string(pos.column));
+        return;
+    }
+    DuplicateKeyCheck keys(reader);
+    Json doc = Json::parse(
+        text,
+        [&keys](int, nlohmann::json::parse_event_t event, Json& parsed) {
+            return keys.on_event(event, parsed);
+        },
+        /*allow_exceptions=*/false);
+    if (doc.is_discarded()) {
+        FirstParseError first(text);
+        Json::sax_parse(text, &first);
+        reader.error("", first.reason.empty() ? std::string("could not be read") : first.reason);
+        return;
+    }
+    auto root = reader.read_document(doc);
+    if (root) reader.resolve(*root);
+    if (reader.errors.empty()) result.root = std::move(root);
 }
 
 }  // namespace
@@ -692,27 +748,17 @@ std::string parse_error_reason(const std::string& text, const nlohmann::json::pa
 SceneLoadResult read_scene(const std::string& text, const std::string& file_label) {
     SceneLoadResult result;
     SceneReader reader(file_label);
+#if defined(__cpp_exceptions)
     try {
-        if (auto deep = scene_text::find_excess_nesting(text, kSceneMaxDepth)) {
-            auto pos = scene_text::position_of(text, *deep);
-            reader.error("", "nesting deeper than " + std::to_string(kSceneMaxDepth) + " levels at line " +
-                                 std::to_string(pos.line) + ", column " + std::to_string(pos.column));
-        } else {
-            DuplicateKeyCheck keys(reader);
-            Json doc = Json::parse(text, [&keys](int, nlohmann::json::parse_event_t event, Json& parsed) {
-                return keys.on_event(event, parsed);
-            });
-            auto root = reader.read_document(doc);
-            if (root) reader.resolve(*root);
-            if (reader.errors.empty()) result.root = std::move(root);
-        }
-    } catch (const nlohmann::json::parse_error& e) {
-        reader.error("", parse_error_reason(text, e));
+        read_into(reader, result, text);
     } catch (const std::exception& e) {
         reader.error("", std::string("could not be read: ") + e.what());
     } catch (...) {
         reader.error("", "could not be read");
     }
+#else
+    read_into(reader, result, text);
+#endif
     if (!reader.errors.empty()) result.root.reset();
     result.errors = std::move(reader.errors);
     result.warnings = std::move(reader.warnings);

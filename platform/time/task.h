@@ -2,9 +2,22 @@
 // Resumable tasks: a coroutine that waits between steps in game seconds.
 //   Task blink(Node& n) { for (;;) { n.set_active(!n.active_self()); co_await wait(0.5f); } }
 //   component.start_task(blink(node));
-#include <coroutine>
 #include <exception>
 #include <utility>
+// Emscripten's libc++ (Debian 3.1.6) has only the pre-standard header; the compiler accepts either.
+#if __has_include(<coroutine>)
+#include <coroutine>
+namespace lk::coro {
+using std::coroutine_handle;
+using std::suspend_always;
+}  // namespace lk::coro
+#else
+#include <experimental/coroutine>
+namespace lk::coro {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+}  // namespace lk::coro
+#endif
 
 namespace lk {
 
@@ -13,15 +26,15 @@ public:
     struct promise_type {
         float wait = 0;           // game seconds left before the next step
         bool next_frame = false;  // resume on the next frame whatever the time
-        Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Task get_return_object() { return Task(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
     };
 
     Task() = default;
-    explicit Task(std::coroutine_handle<promise_type> h) : h_(h) {}
+    explicit Task(coro::coroutine_handle<promise_type> h) : h_(h) {}
     Task(Task&& o) noexcept : h_(std::exchange(o.h_, {})) {}
     Task& operator=(Task&& o) noexcept {
         if (this != &o) {
@@ -56,13 +69,13 @@ private:
         if (h_) h_.destroy();
         h_ = {};
     }
-    std::coroutine_handle<promise_type> h_;
+    coro::coroutine_handle<promise_type> h_;
 };
 
 struct WaitSeconds {
     float seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<Task::promise_type> h) const noexcept {
+    void await_suspend(coro::coroutine_handle<Task::promise_type> h) const noexcept {
         h.promise().wait = seconds;
         h.promise().next_frame = seconds <= 0;
     }

@@ -249,6 +249,8 @@ TEST_F(LoaderTest, MalformedInputsGiveLocatedErrors) {
     const std::vector<Case> cases = {
         {"broken JSON", "{\"name\": \"a\",\n  \"children\": [}\n", "", "malformed JSON at line 2, column 16"},
         {"empty text", "", "", "malformed JSON at line 1, column 1"},
+        {"trailing text", "{\"name\": \"a\"}\n}", "", "malformed JSON at line 2, column 1"},
+        {"number beyond a double", R"({"scale": 1e999})", "", "number overflow parsing '1e999'"},
         {"not an object", "[1, 2]", "", "a scene must be a JSON object"},
         {"too deep", std::string(300, '['), "", "nesting deeper than 256 levels at line 1, column 257"},
         {"unknown top-level key", R"({"root": {"name": "r"}, "extra": 1})", "/extra",
