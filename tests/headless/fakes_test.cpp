@@ -5,6 +5,7 @@
 #include "app/game_session.h"
 #include "app/register_components.h"
 #include "backends/headless/headless_platform.h"
+#include "support/temp_dir.h"
 
 using namespace lk;
 
@@ -50,7 +51,7 @@ struct CaptureSession : ::testing::Test {
         cfg.width = 320;
         cfg.height = 144;
         cfg.scene_path = std::string(LATCHKEY_FIXTURES) + "/replay/plain.json";
-        cfg.settings.data_dir = ::testing::TempDir() + "/capture_session";
+        cfg.settings.data_dir = lk::test::fresh_temp_dir("capture_session");
         std::filesystem::create_directories(cfg.settings.data_dir);
         auto s = GameSession::create(cfg);
         EXPECT_TRUE(s.session) << (s.errors.empty() ? "" : s.errors[0]);

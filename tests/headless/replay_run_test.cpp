@@ -9,6 +9,7 @@
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/physics/box_collider.h"
+#include "support/temp_dir.h"
 
 using namespace lk;
 
@@ -66,7 +67,7 @@ struct ReplayRun : ::testing::Test {
         SessionConfig cfg;
         cfg.headless = true;
         cfg.scene_path = std::string(LATCHKEY_FIXTURES) + "/replay/room.json";
-        cfg.settings.data_dir = ::testing::TempDir() + "/replay_run";
+        cfg.settings.data_dir = lk::test::fresh_temp_dir("replay_run");
         std::filesystem::create_directories(cfg.settings.data_dir);
         auto start = GameSession::create(cfg);
         ASSERT_TRUE(start.session) << (start.errors.empty() ? "" : start.errors[0]);

@@ -18,6 +18,7 @@
 #include "core/global.h"
 #include "nrbf/nrbf_reader.h"
 #include "platform/core/class_state.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -219,10 +220,7 @@ std::string content_dir() {
 }
 
 fs::path fresh_dir(const std::string& name) {
-    fs::path d = fs::path(::testing::TempDir()) / ("nrbf_" + name);
-    fs::remove_all(d);
-    fs::create_directories(d);
-    return d;
+    return fs::path(lk::test::fresh_temp_dir("nrbf_" + name));
 }
 
 // ---------------------------------------------------------------- a new game, written by the game
