@@ -5,6 +5,15 @@ using namespace items_test;
 namespace {
 struct Bar : ItemsFixture {};
 
+// Item 7 lying in the first room, ready to be picked up.
+void add_item7_to_room(lk::Node& root) {
+    auto& n = root.find_child("Bg1")->add_child("obj7");
+    n.set_local_position({-400, -100, 0});
+    n.set_local_scale({100, 100, 1});
+    n.add<lk::BoxCollider>();
+    n.add<Object_Collect>();
+}
+
 std::vector<int> shown_items(const std::vector<std::pair<int, float>>& slots) {
     std::vector<int> out;
     for (auto& s : slots)
@@ -79,13 +88,7 @@ TEST_F(Bar, TheUpArrowStopsWhenTheNewestSlotIsInsideTheWindow) {
 
 TEST_F(Bar, APickupWhileScrolledScrollsBackFirst) {
     give({1, 2, 3, 4, 5, 6});
-    extra = [](lk::Node& root) {
-        auto& n = root.find_child("Bg1")->add_child("obj7");
-        n.set_local_position({-400, -100, 0});
-        n.set_local_scale({100, 100, 1});
-        n.add<lk::BoxCollider>();
-        n.add<Object_Collect>();
-    };
+    extra = add_item7_to_room;
     go_live();
     const float y0 = g->Boxes->local_position().y;
     g->down_arw_fun();
@@ -139,13 +142,7 @@ TEST_F(Bar, ChangesCloseTogetherStillLeaveTheSlotsOnePlaceApart) {
         SCOPED_TRACE(c.what);
         new_game_folder();
         give({4, 9, 2});
-        extra = [](lk::Node& root) {
-            auto& n = root.find_child("Bg1")->add_child("obj7");
-            n.set_local_position({-400, -100, 0});
-            n.set_local_scale({100, 100, 1});
-            n.add<lk::BoxCollider>();
-            n.add<Object_Collect>();
-        };
+        extra = add_item7_to_room;
         go_live();
         c.changes(*this);
         run_for(1.2f);
@@ -158,13 +155,7 @@ TEST_F(Bar, ChangesCloseTogetherStillLeaveTheSlotsOnePlaceApart) {
 
 TEST_F(Bar, ANewGameWithoutASceneStartShowsOnlyTheNewInventory) {
     give({4, 9, 2});
-    extra = [](lk::Node& root) {
-        auto& n = root.find_child("Bg1")->add_child("obj7");
-        n.set_local_position({-400, -100, 0});
-        n.set_local_scale({100, 100, 1});
-        n.add<lk::BoxCollider>();
-        n.add<Object_Collect>();
-    };
+    extra = add_item7_to_room;
     go_live();
     g->down_arw_fun();
     run_for(0.7f);
