@@ -80,7 +80,7 @@ SceneLoadResult load_scene_text(const std::string& json, const std::string& file
             {file_label, "", "the text is larger than " + std::to_string(kSceneMaxBytes >> 20) + " MiB"});
         return r;
     }
-    r = read_scene(json, file_label);
+    r = read_scene(json, file_label, read_file_safely);
     log_warnings(r);
     return r;
 }
@@ -93,7 +93,7 @@ SceneLoadResult load_scene_file(const std::string& path) {
         r.errors.push_back(std::move(error));
         return r;
     }
-    auto r = read_scene(text, path);
+    auto r = read_scene(text, path, read_file_safely);
     log_warnings(r);
     return r;
 }

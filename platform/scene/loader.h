@@ -31,6 +31,8 @@ struct SceneLoadResult {
 // Nesting of JSON arrays and objects deeper than this is rejected before it is walked.
 constexpr int kSceneMaxDepth = 256;
 constexpr std::size_t kSceneMaxBytes = std::size_t{64} << 20;
+// A scene may include files that include others, this many deep.
+constexpr std::size_t kSceneMaxIncludeDepth = 16;
 // Past this many errors the rest are summarised in one line.
 constexpr std::size_t kSceneMaxErrors = 500;
 

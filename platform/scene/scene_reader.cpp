@@ -1,10 +1,14 @@
 #include "platform/scene/scene_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <exception>
+#include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string_view>
 
@@ -78,11 +82,18 @@ struct PendingRef {
     void* owner;
     const Json* value;
     std::string path;
+    std::string file;  // the file the value was written in, which may be an included one
 };
+
+class SceneReader;
+std::optional<Json> parse_json(SceneReader& reader, const std::string& text, int max_depth);
 
 class SceneReader {
 public:
-    explicit SceneReader(std::string file) : file_(std::move(file)) {}
+    SceneReader(std::string file, SceneFileReader read_file)
+        : file_(std::move(file)), read_file_(std::move(read_file)) {
+        include_stack_.push_back(file_);
+    }
 
     std::vector<SceneError> errors;
     std::vector<SceneError> warnings;
@@ -93,15 +104,17 @@ public:
                           doc.type_name());
             return nullptr;
         }
-        if (!doc.contains("root")) return read_node(doc, "");
+        if (!doc.contains("root")) return read_one_node(doc, "");
         for (auto& [key, value] : doc.items())
             if (key != "root") error(child_path("", key), "unknown top-level key \"" + key + "\"");
-        return read_node(doc.at("root"), "/root");
+        return read_one_node(doc.at("root"), "/root");
     }
 
     void resolve(Node& root) {
-        for (auto& p : pending_)
+        for (auto& p : pending_) {
+            file_ = p.file;
             resolve_one(root, p);
+        }
         pending_.clear();
     }
 
@@ -200,8 +213,113 @@ private:
             error(at, "expected a list of nodes, " + got(value));
             return;
         }
-        for (std::size_t i = 0; i < value.size(); ++i)
-            if (auto child = read_node(value[i], child_path(at, i))) node.add_child(std::move(child));
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            std::string here = child_path(at, i);
+            if (!is_include(value[i])) {
+                if (auto child = read_node(value[i], here)) node.add_child(std::move(child));
+                continue;
+            }
+            // An included file holds one node or a list of them, spliced in here.
+            with_include(value[i], here, [&](const Json& doc, const std::string& base) {
+                if (!doc.is_array()) {
+                    if (auto child = read_one_node(doc, base)) node.add_child(std::move(child));
+                    return;
+                }
+                for (std::size_t k = 0; k < doc.size(); ++k)
+                    if (auto child = read_one_node(doc[k], child_path(base, k)))
+                        node.add_child(std::move(child));
+            });
+        }
+    }
+
+    // ---- includes
+
+    static bool is_include(const Json& j) { return j.is_object() && j.contains("include"); }
+
+    // A node written in place, or {"include": FILE} standing for the one node that file holds.
+    std::unique_ptr<Node> read_one_node(const Json& j, const std::string& path) {
+        if (!is_include(j)) return read_node(j, path);
+        std::unique_ptr<Node> out;
+        with_include(j, path, [&](const Json& doc, const std::string& base) {
+            if (doc.is_array())
+                error(base,
+                      "this file is included where one node belongs, so it must hold one node, not a list");
+            else
+                out = read_one_node(doc, base);
+        });
+        return out;
+    }
+
+    // Reads the file an include names and hands its parsed document to `use`, with errors inside it
+    // reported against that file. Paths are relative to the including file's folder and may not climb
+    // out of it, so a scene reads only files in its own folder tree.
+    template <class Use>
+    void with_include(const Json& j, const std::string& at, Use&& use) {
+        for (auto& [key, value] : j.items())
+            if (key != "include")
+                error(child_path(at, key), "an include has no other keys, found \"" + key + "\"");
+        const Json& target = j.at("include");
+        std::string inc_at = child_path(at, "include");
+        if (!target.is_string() || target.get<std::string>().empty()) {
+            error(inc_at, "expected the relative path of a scene file, " + got(target));
+            return;
+        }
+        auto rel = target.get<std::string>();
+        std::filesystem::path relp(rel);
+        bool climbs = false;
+        for (auto& part : relp)
+            if (part == "..") climbs = true;
+        if (relp.is_absolute() || relp.has_root_name() || relp.has_root_directory() || climbs) {
+            error(inc_at,
+                  "\"" + rel + "\" must be a path inside this file's folder (no leading '/', no \"..\")");
+            return;
+        }
+        std::string file =
+            (std::filesystem::path(file_).parent_path() / relp).lexically_normal().generic_string();
+        for (auto& open : include_stack_)
+            if (open == file) {
+                std::string chain;
+                for (auto& f : include_stack_)
+                    chain += f + " -> ";
+                error(inc_at, "include cycle: " + chain + file);
+                return;
+            }
+        if (include_stack_.size() > kSceneMaxIncludeDepth) {
+            error(inc_at, "includes nested deeper than " + std::to_string(kSceneMaxIncludeDepth) + " files");
+            return;
+        }
+        std::string text;
+        SceneError failed;
+        if (!read_file_ || !read_file_(file, text, failed)) {
+            error(inc_at,
+                  "cannot include \"" + rel + "\": " + (read_file_ ? failed.reason : "no files here"));
+            return;
+        }
+        bytes_read_ += text.size();
+        if (bytes_read_ > kSceneMaxBytes) {
+            error(inc_at, "the scene and its includes are larger than " +
+                              std::to_string(kSceneMaxBytes >> 20) + " MiB");
+            return;
+        }
+        // Nesting counts across files, so includes cannot stack past the depth limit.
+        int depth = depth_used_ + 1 + static_cast<int>(std::count(at.begin(), at.end(), '/'));
+        std::string outer = file_;
+        int outer_depth = depth_used_;
+        file_ = file;
+        depth_used_ = depth;
+        include_stack_.push_back(file);
+        if (auto doc = parse_json(*this, text, kSceneMaxDepth - depth)) {
+            docs_.push_back(std::move(*doc));
+            const Json& d = docs_.back();
+            // A whole scene document may be included too: {"root": node}.
+            if (d.is_object() && d.size() == 1 && d.contains("root"))
+                use(d.at("root"), std::string("/root"));
+            else
+                use(d, std::string());
+        }
+        include_stack_.pop_back();
+        file_ = outer;
+        depth_used_ = outer_depth;
     }
 
     // ---- components
@@ -288,7 +406,7 @@ private:
             return;
         }
         if (is_reference(f.kind)) {
-            if (check_reference_shape(f.kind, v, at)) pending_.push_back({&f, owner, &v, at});
+            if (check_reference_shape(f.kind, v, at)) pending_.push_back({&f, owner, &v, at, file_});
             return;
         }
         if (auto value = convert(f, v, at)) f.set(owner, *value);
@@ -611,8 +729,14 @@ private:
     }
 
     std::string file_;
+    SceneFileReader read_file_;
     std::vector<PendingRef> pending_;
     bool truncated_ = false;
+    // Included documents stay alive until references are resolved; a deque keeps their addresses.
+    std::deque<Json> docs_;
+    std::vector<std::string> include_stack_;
+    std::size_t bytes_read_ = 0;
+    int depth_used_ = 0;
 };
 
 // The parser keeps one value of a key written twice; the author likely meant something else, so each
@@ -718,12 +842,13 @@ private:
     const std::string& text_;
 };
 
-void read_into(SceneReader& reader, SceneLoadResult& result, const std::string& text) {
-    if (auto deep = scene_text::find_excess_nesting(text, kSceneMaxDepth)) {
+std::optional<Json> parse_json(SceneReader& reader, const std::string& text, int max_depth) {
+    if (max_depth < 1) max_depth = 1;
+    if (auto deep = scene_text::find_excess_nesting(text, max_depth)) {
         auto pos = scene_text::position_of(text, *deep);
         reader.error("", "nesting deeper than " + std::to_string(kSceneMaxDepth) + " levels at line " +
                              std::to_string(pos.line) + ", column " + std::to_string(pos.column));
-        return;
+        return std::nullopt;
     }
     DuplicateKeyCheck keys(reader);
     Json doc = Json::parse(
@@ -736,18 +861,25 @@ void read_into(SceneReader& reader, SceneLoadResult& result, const std::string& 
         FirstParseError first(text);
         Json::sax_parse(text, &first);
         reader.error("", first.reason.empty() ? std::string("could not be read") : first.reason);
-        return;
+        return std::nullopt;
     }
-    auto root = reader.read_document(doc);
+    return doc;
+}
+
+void read_into(SceneReader& reader, SceneLoadResult& result, const std::string& text) {
+    auto doc = parse_json(reader, text, kSceneMaxDepth);
+    if (!doc) return;
+    auto root = reader.read_document(*doc);
     if (root) reader.resolve(*root);
     if (reader.errors.empty()) result.root = std::move(root);
 }
 
 }  // namespace
 
-SceneLoadResult read_scene(const std::string& text, const std::string& file_label) {
+SceneLoadResult read_scene(const std::string& text, const std::string& file_label,
+                           SceneFileReader read_file) {
     SceneLoadResult result;
-    SceneReader reader(file_label);
+    SceneReader reader(file_label, std::move(read_file));
 #if defined(__cpp_exceptions)
     try {
         read_into(reader, result, text);
