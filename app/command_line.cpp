@@ -11,6 +11,7 @@
 #include "app/settings_file.h"
 #include "backends/headless/replay.h"
 #include "platform/log/log.h"
+#include "platform/scene/content_check.h"
 #include "platform/scene/loader.h"
 #ifdef LATCHKEY_HAVE_SDL
 #include "backends/sdl/desktop.h"
@@ -56,7 +57,7 @@ int print_scene_missing(std::ostream& err, const std::string& scene, const Optio
 
 int run_check(const Plan& p, std::ostream& out, std::ostream& err) {
     if (!is_file(p.scene)) return print_scene_missing(err, p.scene, p.options);
-    auto errors = check_scene_file(p.scene);
+    auto errors = check_scene_content(p.scene, p.content_dir);
     for (auto& e : errors)
         err << e.text() << "\n";
     if (!errors.empty()) {

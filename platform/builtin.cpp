@@ -4,6 +4,7 @@
 #include "platform/render/animation.h"
 #include "platform/render/particles.h"
 #include "platform/render/visuals.h"
+#include "platform/scene/asset_rules.h"
 
 namespace lk {
 
@@ -17,6 +18,7 @@ void register_builtin_components() {
     r.add<Button>("Button");
     r.add<Animation>("Animation");
     r.add<ParticleEffect>("ParticleEffect");
+    register_asset_rules();
 }
 
 }  // namespace lk

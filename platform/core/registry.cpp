@@ -62,6 +62,10 @@ void Registry::report_if_taken(const std::string& name) const {
     if (find(std::string_view(name))) log::error("component class name registered twice: " + name);
 }
 
+void Registry::report_unregistered_rule(const std::string& rule) const {
+    log::error("content rule " + rule + " names a component class that is not registered");
+}
+
 const TypeInfo* Registry::find(std::string_view name) const {
     for (auto& t : types_)
         if (t->name == name) return t.get();

@@ -26,6 +26,7 @@
 namespace lk {
 
 class Node;
+class ContentCheck;
 
 enum class FieldKind {
     Bool,
@@ -69,6 +70,13 @@ struct FieldInfo {
 };
 
 using Operation = std::function<void(Component&, const std::string& argument)>;
+// A content rule of one class, run by `latchkey check` on every component of that class in a loaded
+// scene (platform/scene/content_check.h).
+using ContentRule = std::function<void(const Component&, ContentCheck&)>;
+struct NamedContentRule {
+    std::string name;
+    ContentRule rule;
+};
 
 struct TypeInfo {
     std::string name;
@@ -78,6 +86,7 @@ struct TypeInfo {
     std::function<const void*(const Component*)> self_const;
     std::vector<FieldInfo> fields;
     std::map<std::string, Operation, std::less<>> operations;
+    std::vector<NamedContentRule> content_rules;
 
     const FieldInfo* field(std::string_view n) const;
 };
@@ -311,6 +320,26 @@ public:
         return insert(std::move(info));
     }
 
+    // Adds a content rule to the registered class T; a rule added again under the same name replaces
+    // the first, so registration may run more than once. An error line when T is not registered yet.
+    template <class T, class Rule>
+    void add_content_rule(std::string name, Rule rule) {
+        TypeInfo* t = find(typeid(T));
+        if (!t) {
+            report_unregistered_rule(name);
+            return;
+        }
+        ContentRule typed = [rule = std::move(rule)](const Component& c, ContentCheck& check) {
+            rule(static_cast<const T&>(c), check);
+        };
+        for (auto& r : t->content_rules)
+            if (r.name == name) {
+                r.rule = std::move(typed);
+                return;
+            }
+        t->content_rules.push_back({std::move(name), std::move(typed)});
+    }
+
     const TypeInfo* find(std::string_view name) const;
     TypeInfo* find(std::type_index type);
     const TypeInfo* find(std::type_index type) const;
@@ -325,6 +354,7 @@ private:
     TypeInfo& insert(TypeInfo info);
     // Two classes under one name would make scene files ambiguous.
     void report_if_taken(const std::string& name) const;
+    void report_unregistered_rule(const std::string& rule) const;
     std::vector<std::unique_ptr<TypeInfo>> types_;
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/node.h"
+#include "platform/scene/scene_sources.h"
 
 namespace lk {
 
@@ -25,6 +26,8 @@ struct SceneLoadResult {
     // Doubtful but loadable content, e.g. a reference through a sibling name used twice (it resolves
     // to the first). Also written to the log.
     std::vector<SceneError> warnings;
+    // Where every node and component of `root` was written.
+    SceneSources sources;
     bool ok() const { return root != nullptr && errors.empty(); }
 };
 

@@ -97,6 +97,7 @@ public:
 
     std::vector<SceneError> errors;
     std::vector<SceneError> warnings;
+    SceneSources sources;
 
     std::unique_ptr<Node> read_document(const Json& doc) {
         if (!doc.is_object()) {
@@ -141,6 +142,7 @@ private:
             return nullptr;
         }
         auto node = std::make_unique<Node>(read_name(j, path));
+        sources.note(*node, {file_, path});
         for (auto& [key, value] : j.items()) {
             std::string at = child_path(path, key);
             if (key == "name") continue;
@@ -362,6 +364,7 @@ private:
             return;
         }
         Component& c = node.attach(std::move(made));
+        sources.note(c, {file_, path});
         void* self = t.self(&c);
         for (auto& [key, value] : j.items()) {
             std::string at = child_path(path, key);
@@ -894,6 +897,7 @@ SceneLoadResult read_scene(const std::string& text, const std::string& file_labe
     if (!reader.errors.empty()) result.root.reset();
     result.errors = std::move(reader.errors);
     result.warnings = std::move(reader.warnings);
+    if (result.root) result.sources = std::move(reader.sources);
     return result;
 }
 
