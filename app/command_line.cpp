@@ -77,6 +77,9 @@ int run_game(const Plan& p, std::ostream& out, std::ostream& err) {
     cfg.width = p.file.window_width.value_or(1600);
     cfg.height = p.file.window_height.value_or(720);
     if (p.file.title) cfg.title = *p.file.title;
+    if (p.file.renderer) cfg.renderer = *p.file.renderer;
+    // Tools drawing offscreen leave no cache behind unless the settings ask for one.
+    cfg.raster_cache_dir = p.file.raster_cache.value_or(o.headless ? std::string() : default_cache_dir());
 
     std::string platform_name = o.platform ? *o.platform : p.file.platform.value_or("desktop");
     parse_platform(platform_name, cfg.settings.platform);
@@ -138,7 +141,7 @@ int run_game(const Plan& p, std::ostream& out, std::ostream& err) {
     }
     if (o.seconds) {
         int n = frames_for(*o.seconds - game.seconds_run(), game.frame_seconds());
-        for (int i = 0; i < n && game.running(); ++i)
+        for (int i = 0; i < n && game.running() && !(o.first_frame && game.frames_drawn() > 0); ++i)
             game.step_frame();
     } else if (o.replay.empty()) {
         if (o.headless) {
@@ -151,6 +154,7 @@ int run_game(const Plan& p, std::ostream& out, std::ostream& err) {
                 // A stall (a dragged window, a debugger) must not jump the game ahead.
                 game.frame(static_cast<float>(std::clamp(now - last, 0.0, 0.1)));
                 last = now;
+                if (o.first_frame && game.frames_drawn() > 0) break;
                 game.wait_for_next_frame();
             }
         }
@@ -183,6 +187,14 @@ std::string default_data_dir() {
     if (xdg && *xdg && fs::path(xdg).is_absolute()) return (fs::path(xdg) / "latchkey").string();
     const char* home = std::getenv("HOME");
     if (home && *home) return (fs::path(home) / ".local" / "share" / "latchkey").string();
+    return {};
+}
+
+std::string default_cache_dir() {
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    if (xdg && *xdg && fs::path(xdg).is_absolute()) return (fs::path(xdg) / "latchkey" / "rasters").string();
+    const char* home = std::getenv("HOME");
+    if (home && *home) return (fs::path(home) / ".cache" / "latchkey" / "rasters").string();
     return {};
 }
 

@@ -17,5 +17,7 @@ int run_command_line(const std::vector<std::string>& args, std::ostream& out, st
 std::string find_content_dir(const std::string& given);
 // $XDG_DATA_HOME/latchkey, else ~/.local/share/latchkey; "" when neither can be formed.
 std::string default_data_dir();
+// The per-user cache folder for SVG rasters ("" when neither XDG_CACHE_HOME nor HOME is set).
+std::string default_cache_dir();
 
 }  // namespace lk

@@ -33,6 +33,8 @@ bool GameSession::open_backend(std::string& error) {
         o.title = config_.title;
         o.content_dir = config_.content_dir;
         o.data_dir = config_.settings.data_dir;
+        o.renderer = config_.renderer;
+        o.raster_cache_dir = config_.raster_cache_dir;
         desktop_ = sdl::Desktop::create(o, &error);
         if (!desktop_) return false;
     }
@@ -140,6 +142,13 @@ void GameSession::wait_for_next_frame() {
 #ifdef LATCHKEY_HAVE_SDL
     if (desktop_ && !config_.headless) desktop_->wait_for_next_frame();
 #endif
+}
+
+int GameSession::frames_drawn() const {
+#ifdef LATCHKEY_HAVE_SDL
+    if (desktop_) return desktop_->frames_drawn();
+#endif
+    return 0;
 }
 
 double GameSession::seconds_now() {

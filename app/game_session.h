@@ -25,6 +25,8 @@ struct SessionConfig {
     bool drawing = false;  // headless only: an offscreen renderer, for screenshots
     int width = 1600, height = 720;
     std::string title = "Latchkey";
+    std::string renderer = "software";  // desktop: software | accelerated
+    std::string raster_cache_dir;       // desktop: SVG rasters kept between runs; "" : none
 };
 
 class GameSession final : public ReplayTarget {
@@ -58,6 +60,8 @@ public:
     // --- desktop pacing (no-ops when headless)
     void wait_for_next_frame();
     double seconds_now();
+    // Frames the desktop has drawn and shown (0 when headless).
+    int frames_drawn() const;
 
 private:
     explicit GameSession(SessionConfig config);

@@ -36,6 +36,7 @@ std::string usage_text() {
            "  --replay FILE         run a replay script; exit 0 when every step ran and every expect held\n"
            "  --seconds S           stop after S seconds of game time\n"
            "  --screenshot FILE     write a PNG of the last frame\n"
+           "  --first-frame         quit as soon as the first frame has been drawn\n"
            "  --help                this text\n"
            "exit codes: 0 ok, 1 run error (bad scene, no display), 2 bad command line, settings or script,\n"
            "            3 a replay expect failed\n";
@@ -93,6 +94,8 @@ OptionsResult parse_options(const std::vector<std::string>& args) {
             return r;
         } else if (name == "--headless") {
             good = flag(o.headless);
+        } else if (name == "--first-frame") {
+            good = flag(o.first_frame);
         } else if (name == "--package-build") {
             good = flag(o.package_build);
         } else if (name == "--scene") {

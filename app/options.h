@@ -20,6 +20,7 @@ struct Options {
     std::string replay;
     std::optional<double> seconds;
     std::string screenshot;
+    bool first_frame = false;  // quit once the first frame is on screen (start-up timing)
 };
 
 struct OptionsResult {

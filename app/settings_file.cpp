@@ -54,6 +54,20 @@ SettingsFileResult parse_settings_text(const std::string& text, const std::strin
             if (key == "data_dir") s.data_dir = resolve(base_dir, str);
             if (key == "scene") s.scene = resolve(base_dir, str);
             if (key == "title") s.title = str;
+        } else if (key == "renderer") {
+            if (!v.is_string() ||
+                (v.get<std::string>() != "software" && v.get<std::string>() != "accelerated"))
+                return fail(key, "expected \"software\" or \"accelerated\"");
+            s.renderer = v.get<std::string>();
+        } else if (key == "raster_cache") {
+            // A folder, or false for none.
+            if (v.is_boolean() && !v.get<bool>()) {
+                s.raster_cache = std::string();
+            } else if (v.is_string() && !v.get<std::string>().empty()) {
+                s.raster_cache = resolve(base_dir, v.get<std::string>());
+            } else {
+                return fail(key, "expected a folder or false");
+            }
         } else if (key == "window") {
             if (!v.is_object()) return fail(key, "expected { \"width\": W, \"height\": H }");
             for (auto w = v.begin(); w != v.end(); ++w) {

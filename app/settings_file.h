@@ -15,6 +15,8 @@ struct SettingsFile {
     std::optional<int> window_width, window_height;
     std::optional<std::string> title;
     std::optional<std::string> scene;
+    std::optional<std::string> renderer;      // software | accelerated
+    std::optional<std::string> raster_cache;  // folder for SVG rasters; "" : none
 };
 
 struct SettingsFileResult {

@@ -2,7 +2,7 @@
 # Installs every Debian package the build and the tests need. Idempotent; run as root on Debian 12.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config clang-format
-          libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
+          libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
           nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
           fonts-dejavu-core xvfb xauth)
 missing=()

@@ -4,136 +4,179 @@
 #include <cmath>
 #include <filesystem>
 
-#include "backends/sdl/pitch.h"
 #include "platform/log/log.h"
 
 namespace lk::sdl {
 
-MixerAudio::MixerAudio(std::string content_dir) : content_dir_(std::move(content_dir)) {
+namespace {
+
+// Holds the device's lock for a scope, so the callback never sees a voice half changed.
+class DeviceLock {
+public:
+    explicit DeviceLock(SDL_AudioDeviceID d) : d_(d) {
+        if (d_) SDL_LockAudioDevice(d_);
+    }
+    ~DeviceLock() {
+        if (d_) SDL_UnlockAudioDevice(d_);
+    }
+    DeviceLock(const DeviceLock&) = delete;
+    DeviceLock& operator=(const DeviceLock&) = delete;
+
+private:
+    SDL_AudioDeviceID d_;
+};
+
+struct WavDeleter {
+    void operator()(Uint8* p) const { SDL_FreeWAV(p); }
+};
+
+}  // namespace
+
+MixerAudio::MixerAudio(std::string content_dir, bool device)
+    : content_dir_(std::move(content_dir)), want_device_(device) {
+    open_ = !device;
+}
+
+// The device opens with the first sound, so a start-up that plays none never waits for it.
+bool MixerAudio::available() {
+    if (!want_device_ || tried_) return open_;
+    tried_ = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log::warning(std::string("no audio device, sound is off: ") + SDL_GetError());
-        return;
+        return false;
     }
-    Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log::warning(std::string("no audio device, sound is off: ") + Mix_GetError());
-        Mix_Quit();
+    SDL_AudioSpec want{};
+    want.freq = kRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = &MixerAudio::callback;
+    want.userdata = this;
+    SDL_AudioSpec got{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);  // SDL converts to what the card takes
+    if (!device_) {
+        log::warning(std::string("no audio device, sound is off: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
+        return false;
     }
     open_ = true;
-    channel_count_ = Mix_AllocateChannels(16);
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
 }
 
 MixerAudio::~MixerAudio() {
-    if (!open_) return;
-    Mix_HaltChannel(-1);
-    clips_.clear();
-    Mix_CloseAudio();
-    Mix_Quit();
+    if (!device_) return;
+    SDL_CloseAudioDevice(device_);  // waits for a running callback
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mix_Chunk* MixerAudio::clip(const std::string& name, float pitch) {
-    if (!(pitch > 0) || !std::isfinite(pitch) || pitch < 0.25f || pitch > 4.0f) {
-        if (!warned_pitch_)
-            log::warning("audio: pitch " + std::to_string(pitch) + " is not supported, playing at pitch 1");
-        warned_pitch_ = true;
-        pitch = 1;
-    }
-    int hundredths = static_cast<int>(std::lround(pitch * 100));
-    auto key = std::make_pair(name, hundredths);
-    if (auto it = clips_.find(key); it != clips_.end()) return it->second.chunk.get();
-    if (hundredths != 100) {
-        Mix_Chunk* base = clip(name, 1);
-        if (!base) return nullptr;
-        int freq = 0, channels = 0;
-        Uint16 format = 0;
-        Mix_QuerySpec(&freq, &format, &channels);
-        if (format != AUDIO_S16SYS && format != AUDIO_F32SYS) {
-            if (!warned_pitch_)
-                log::warning("audio: pitch other than 1 is not supported by this device, playing at pitch 1");
-            warned_pitch_ = true;
-            return base;
+void MixerAudio::callback(void* self, Uint8* stream, int bytes) {
+    static_cast<MixerAudio*>(self)->mix(reinterpret_cast<float*>(stream),
+                                        bytes / static_cast<int>(2 * sizeof(float)));
+}
+
+void MixerAudio::mix(float* out, int frames) {
+    std::fill(out, out + 2 * static_cast<std::ptrdiff_t>(std::max(frames, 0)), 0.0f);
+    if (paused_) return;
+    for (auto it = voices_.begin(); it != voices_.end();) {
+        Voice& v = it->second;
+        const auto& f = v.clip->frames;
+        const double length = static_cast<double>(f.size() / 2);
+        bool done = length <= 0;
+        for (int i = 0; i < frames && !done; ++i) {
+            if (v.position >= length) {
+                if (!v.loop) {
+                    done = true;
+                    break;
+                }
+                v.position = std::fmod(v.position, length);
+            }
+            // Linear interpolation between neighbouring frames; a loop's last frame leads to its first.
+            auto a = static_cast<std::size_t>(v.position);
+            std::size_t b = a + 1 < f.size() / 2 ? a + 1 : (v.loop ? 0 : a);
+            float t = static_cast<float>(v.position - static_cast<double>(a));
+            out[2 * i] += v.volume * (f[2 * a] + (f[2 * b] - f[2 * a]) * t);
+            out[2 * i + 1] += v.volume * (f[2 * a + 1] + (f[2 * b + 1] - f[2 * a + 1]) * t);
+            v.position += v.step;
         }
-        Clip c;
-        c.samples = change_pitch(base->abuf, base->alen,
-                                 format == AUDIO_S16SYS ? SampleFormat::s16 : SampleFormat::f32, channels,
-                                 static_cast<float>(hundredths) / 100);
-        if (c.samples.empty()) return base;
-        c.chunk.reset(Mix_QuickLoad_RAW(c.samples.data(), static_cast<Uint32>(c.samples.size())));
-        if (!c.chunk) return base;
-        return clips_.emplace(key, std::move(c)).first->second.chunk.get();
+        if (!done && !v.loop && v.position >= length) done = true;
+        it = done ? voices_.erase(it) : std::next(it);
     }
+    for (int i = 0; i < 2 * frames; ++i)
+        out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+std::shared_ptr<const MixerAudio::Clip> MixerAudio::clip(const std::string& name) {
+    if (auto it = clips_.find(name); it != clips_.end()) return it->second;
     if (missing_.count(name)) return nullptr;
     std::filesystem::path p(name);
     if (p.is_relative() && !content_dir_.empty()) p = std::filesystem::path(content_dir_) / p;
-    Clip c;
-    c.chunk.reset(Mix_LoadWAV(p.string().c_str()));
-    if (!c.chunk) {
+    auto fail = [&](const std::string& why) -> std::shared_ptr<const Clip> {
         missing_.insert(name);
-        log::warning("sound not found: " + name + " (" + Mix_GetError() + ")");
+        log::warning("sound not found: " + name + " (" + why + ")");
         return nullptr;
-    }
-    return clips_.emplace(key, std::move(c)).first->second.chunk.get();
+    };
+    SDL_AudioSpec spec{};
+    Uint8* raw = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV(p.string().c_str(), &spec, &raw, &length)) return fail(SDL_GetError());
+    std::unique_ptr<Uint8, WavDeleter> wav(raw);
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 2, kRate) < 0)
+        return fail(SDL_GetError());
+    std::vector<Uint8> buffer(static_cast<std::size_t>(length) *
+                              static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
+    std::copy(raw, raw + length, buffer.begin());
+    cvt.buf = buffer.data();
+    cvt.len = static_cast<int>(length);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return fail(SDL_GetError());
+    auto c = std::make_shared<Clip>();
+    std::size_t bytes = cvt.needed ? static_cast<std::size_t>(cvt.len_cvt) : length;
+    c->frames.resize(bytes / sizeof(float) / 2 * 2);
+    std::copy_n(buffer.data(), c->frames.size() * sizeof(float), reinterpret_cast<Uint8*>(c->frames.data()));
+    return clips_.emplace(name, std::move(c)).first->second;
 }
 
-int MixerAudio::channel_for(int source) {
-    if (auto it = channels_.find(source); it != channels_.end()) return it->second;
-    // Take back a channel whose source has finished; else grow the mixer by one.
-    for (auto it = channels_.begin(); it != channels_.end(); ++it) {
-        if (!Mix_Playing(it->second)) {
-            int ch = it->second;
-            channels_.erase(it);
-            channels_[source] = ch;
-            return ch;
-        }
-    }
-    int ch = static_cast<int>(channels_.size());
-    if (ch >= channel_count_) channel_count_ = Mix_AllocateChannels(ch + 8);
-    channels_[source] = ch;
-    return ch;
+float MixerAudio::checked_pitch(float pitch) {
+    if (std::isfinite(pitch) && pitch >= 0.25f && pitch <= 4.0f) return pitch;
+    if (!warned_pitch_)
+        log::warning("audio: pitch " + std::to_string(pitch) + " is not supported, playing at pitch 1");
+    warned_pitch_ = true;
+    return 1;
 }
 
 void MixerAudio::play(int source, const std::string& name, float volume, float pitch, bool loop) {
-    if (!open_) return;
-    Mix_Chunk* chunk = clip(name, pitch);
-    if (!chunk) return;
-    int ch = channel_for(source);
-    Mix_HaltChannel(ch);  // play restarts a source that is already playing
-    Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
-    if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
-        log::warning("could not play " + name + ": " + Mix_GetError());
-        return;
-    }
-    if (paused_) Mix_Pause(ch);
+    if (!available()) return;
+    auto c = clip(name);
+    if (!c) return;
+    Voice v;
+    v.clip = std::move(c);
+    v.step = checked_pitch(pitch);
+    v.volume = std::clamp(std::isfinite(volume) ? volume : 0.0f, 0.0f, 1.0f);
+    v.loop = loop;
+    DeviceLock lock(device_);
+    voices_[source] = std::move(v);  // play restarts a source that is already playing
 }
 
 void MixerAudio::stop(int source) {
-    if (!open_) return;
-    if (auto it = channels_.find(source); it != channels_.end()) Mix_HaltChannel(it->second);
+    DeviceLock lock(device_);
+    voices_.erase(source);
 }
 
 void MixerAudio::set_volume(int source, float volume) {
-    if (!open_) return;
-    if (auto it = channels_.find(source); it != channels_.end())
-        Mix_Volume(it->second,
-                   static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    DeviceLock lock(device_);
+    if (auto it = voices_.find(source); it != voices_.end())
+        it->second.volume = std::clamp(std::isfinite(volume) ? volume : 0.0f, 0.0f, 1.0f);
 }
 
 bool MixerAudio::playing(int source) {
-    if (!open_) return false;
-    auto it = channels_.find(source);
-    return it != channels_.end() && Mix_Playing(it->second);
+    DeviceLock lock(device_);
+    return voices_.count(source) > 0;
 }
 
 void MixerAudio::set_paused(bool p) {
+    DeviceLock lock(device_);
     paused_ = p;
-    if (!open_) return;
-    if (p)
-        Mix_Pause(-1);
-    else
-        Mix_Resume(-1);
 }
 
 }  // namespace lk::sdl

@@ -1,19 +1,24 @@
 #pragma once
-// Sound through the mixer: one mixer channel per source id, clips loaded once. Without a sound card
+// Sound through one SDL audio device and a small mixer of our own: a voice per source id, clips
+// loaded on first play and converted once to the device's format. Pitch is played like a tape
+// (faster and higher); the global pause holds every voice, new ones too. Without a sound card
 // everything carries on silently.
+#include <SDL.h>
+
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "backends/sdl/sdl_handles.h"
 #include "platform/services/platform.h"
 
 namespace lk::sdl {
 
 class MixerAudio final : public AudioDevice {
 public:
-    explicit MixerAudio(std::string content_dir);
+    // `device` false: no device is opened and mix() is pulled by hand (tests).
+    explicit MixerAudio(std::string content_dir, bool device = true);
     ~MixerAudio() override;
     MixerAudio(const MixerAudio&) = delete;
     MixerAudio& operator=(const MixerAudio&) = delete;
@@ -25,23 +30,35 @@ public:
     void set_paused(bool paused) override;
     bool paused() override { return paused_; }
 
-    bool available() const { return open_; }
+    // True once the device is open (opening it on the first call).
+    bool available();
+    static constexpr int kRate = 44100;
+    // Mixes `frames` stereo frames into `out` (overwritten), advancing every voice; the device's
+    // callback does this on its thread. Nothing plays while paused.
+    void mix(float* out, int frames);
 
 private:
     struct Clip {
-        ChunkPtr chunk;
-        std::vector<std::uint8_t> samples;  // owned buffer of a resampled chunk
+        std::vector<float> frames;  // stereo, interleaved, at kRate
     };
-    Mix_Chunk* clip(const std::string& name, float pitch);
-    int channel_for(int source);
+    struct Voice {
+        std::shared_ptr<const Clip> clip;
+        double position = 0;  // in frames
+        float step = 1, volume = 1;
+        bool loop = false;
+    };
+    std::shared_ptr<const Clip> clip(const std::string& name);
+    float checked_pitch(float pitch);
+    static void callback(void* self, Uint8* stream, int bytes);
 
     std::string content_dir_;
+    bool want_device_ = true, tried_ = false;
     bool open_ = false;
     bool paused_ = false;
-    std::map<std::pair<std::string, int>, Clip> clips_;  // by name and pitch in hundredths
+    SDL_AudioDeviceID device_ = 0;
+    std::map<std::string, std::shared_ptr<const Clip>> clips_;
     std::set<std::string> missing_;
-    std::map<int, int> channels_;  // source id -> mixer channel
-    int channel_count_ = 0;
+    std::map<int, Voice> voices_;  // guarded by the device lock while a device runs
     bool warned_pitch_ = false;
 };
 

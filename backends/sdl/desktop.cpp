@@ -269,6 +269,9 @@ std::unique_ptr<Desktop> Desktop::create(const DesktopOptions& options, std::str
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    const bool software = options.offscreen || options.renderer != "accelerated";
+    // Without this the window surface itself goes through GL, which costs most of a start-up.
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(std::string("SDL could not start: ") + SDL_GetError());
     impl->libraries.sdl = true;
@@ -282,7 +285,7 @@ std::unique_ptr<Desktop> Desktop::create(const DesktopOptions& options, std::str
     impl->window.reset(
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags));
     if (!impl->window) return fail(std::string("could not open a window: ") + SDL_GetError());
-    if (!options.offscreen)
+    if (!software)
         impl->renderer.reset(SDL_CreateRenderer(
             impl->window.get(), -1,
             SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE));
@@ -298,7 +301,8 @@ std::unique_ptr<Desktop> Desktop::create(const DesktopOptions& options, std::str
 
     impl->state.window = impl->window.get();
     impl->state.renderer = impl->renderer.get();
-    impl->textures = std::make_unique<TextureCache>(impl->renderer.get(), options.content_dir);
+    impl->textures = std::make_unique<TextureCache>(impl->renderer.get(), options.content_dir,
+                                                    options.raster_cache_dir);
     impl->state.textures = impl->textures.get();
     impl->text = std::make_unique<TextCache>(impl->renderer.get(), options.content_dir);
     impl->painter = std::make_unique<Painter>(impl->renderer.get(), *impl->textures, *impl->text);

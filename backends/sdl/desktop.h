@@ -15,6 +15,10 @@ struct DesktopOptions {
     std::string title = "Latchkey";
     std::string content_dir;  // images, sounds and fonts are looked up here
     std::string data_dir;     // saves; "" picks the per-user folder
+    // "software": SDL's own renderer straight into the window surface, no GL loaded (starts fastest
+    // and costs least where the GPU is emulated); "accelerated": the GPU renderer with vsync.
+    std::string renderer = "software";
+    std::string raster_cache_dir;  // SVG rasters kept between runs; "" : none
 };
 
 class Desktop {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "backends/sdl/svg_size.h"
 #include "platform/log/log.h"
 
 namespace lk::sdl {
@@ -43,8 +44,8 @@ SurfacePtr load_svg(const std::string& bytes, int width) {
 
 }  // namespace
 
-TextureCache::TextureCache(SDL_Renderer* renderer, std::string content_dir)
-    : renderer_(renderer), content_dir_(std::move(content_dir)) {}
+TextureCache::TextureCache(SDL_Renderer* renderer, std::string content_dir, std::string raster_cache_dir)
+    : renderer_(renderer), content_dir_(std::move(content_dir)), disk_(std::move(raster_cache_dir)) {}
 
 std::string TextureCache::resolve(const std::string& image) const {
     std::filesystem::path p(image);
@@ -55,7 +56,12 @@ std::string TextureCache::resolve(const std::string& image) const {
 SurfacePtr TextureCache::load_surface(const std::string& image, int svg_width) {
     std::string bytes;
     if (!read_file(resolve(image), bytes) || bytes.empty()) return nullptr;
-    if (is_svg(image, bytes)) return load_svg(bytes, svg_width);
+    if (is_svg(image, bytes)) {
+        if (SurfacePtr cached = disk_.load(bytes, svg_width)) return cached;
+        SurfacePtr s = load_svg(bytes, svg_width);
+        if (s) disk_.store(bytes, svg_width, *s);
+        return s;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return nullptr;
     return SurfacePtr(IMG_Load_RW(rw, 1));
@@ -65,6 +71,7 @@ TextureCache::Entry& TextureCache::entry(const std::string& image) {
     Entry& e = entries_[image];
     if (e.loaded) return e;
     e.loaded = true;
+    e.name = image;
     if (image.rfind("@capture/", 0) == 0) {
         e.missing = true;  // a capture that was never made or has been dropped
         log::warning("image not found: " + image);
@@ -77,15 +84,25 @@ TextureCache::Entry& TextureCache::entry(const std::string& image) {
         return e;
     }
     if (is_svg(image, bytes)) {
-        SurfacePtr s = load_svg(bytes, 0);
-        if (!s) {
+        // The declared size is enough until the image is drawn; only an unusual header costs a raster.
+        if (auto declared = svg_declared_size(bytes)) {
+            e.size = {std::floor(declared->x), std::floor(declared->y)};
+        } else {
+            SurfacePtr s = load_svg(bytes, 0);
+            if (!s) {
+                e.missing = true;
+                log::warning("image could not be read: " + image + " (" + SDL_GetError() + ")");
+                return e;
+            }
+            e.size = {static_cast<float>(s->w), static_cast<float>(s->h)};
+        }
+        if (e.size.x < 1 || e.size.y < 1) {
             e.missing = true;
-            log::warning("image could not be read: " + image + " (" + SDL_GetError() + ")");
+            log::warning("image could not be read: " + image + " (no size)");
             return e;
         }
         e.svg = true;
         e.svg_bytes = std::move(bytes);
-        e.size = {static_cast<float>(s->w), static_cast<float>(s->h)};
         return e;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
@@ -112,8 +129,18 @@ SDL_Texture* TextureCache::svg_raster(Entry& e, int width) {
         std::rotate(it, it + 1, e.rasters.end());
         return e.rasters.back().second.get();
     }
-    SurfacePtr s = load_svg(e.svg_bytes, width);
-    if (!s) return nullptr;
+    SurfacePtr s = disk_.load(e.svg_bytes, width);
+    if (!s) {
+        s = load_svg(e.svg_bytes, width);
+        if (!s) {
+            // Read lazily, so a broken body shows only now; say so once and stop trying.
+            e.missing = true;
+            e.svg_bytes.clear();
+            log::warning("image could not be read: " + e.name + " (" + SDL_GetError() + ")");
+            return nullptr;
+        }
+        disk_.store(e.svg_bytes, width, *s);
+    }
     TexturePtr t(SDL_CreateTextureFromSurface(renderer_, s.get()));
     if (!t) return nullptr;
     SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
@@ -128,7 +155,8 @@ SDL_Texture* TextureCache::get(const std::string& image, float w, float h) {
     if (!e.svg) return e.texture.get();
     // Scale steps of a quarter octave: sharp enough, and a scale tween re-rasterises only now and then.
     float scale = std::max(w / std::max(e.size.x, 1.0f), h / std::max(e.size.y, 1.0f));
-    scale = std::exp2(std::ceil(std::log2(std::max(scale, 1e-3f)) * 4) / 4);
+    // The slack keeps a scale of 1 that rounding nudged up from costing a raster a step too large.
+    scale = std::exp2(std::ceil(std::log2(std::max(scale, 1e-3f)) * 4 - 1e-3f) / 4);
     float limit = kMaxRaster / std::max(e.size.x, e.size.y);
     int width = static_cast<int>(std::lround(e.size.x * std::min(scale, limit)));
     return svg_raster(e, std::clamp(width, 1, kMaxRaster));

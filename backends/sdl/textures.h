@@ -1,10 +1,12 @@
 #pragma once
-// Textures by image path, loaded once. SVGs are rasterised near the size they are drawn at, so
-// they stay sharp at any window size; a missing image warns once and yields null.
+// Textures by image path, loaded once. SVGs are rasterised only when first drawn, near the size they
+// are drawn at, so they stay sharp at any window size and start-up pays only for what it shows; a
+// missing image warns once and yields null.
 #include <map>
 #include <string>
 #include <vector>
 
+#include "backends/sdl/raster_cache.h"
 #include "backends/sdl/sdl_handles.h"
 #include "platform/math/vec.h"
 
@@ -12,7 +14,8 @@ namespace lk::sdl {
 
 class TextureCache {
 public:
-    TextureCache(SDL_Renderer* renderer, std::string content_dir);
+    // `raster_cache_dir` keeps SVG rasters between runs ("" : none).
+    TextureCache(SDL_Renderer* renderer, std::string content_dir, std::string raster_cache_dir = {});
 
     // The texture to draw `image` with at about w x h pixels; null when it cannot be loaded.
     SDL_Texture* get(const std::string& image, float w, float h);
@@ -31,6 +34,7 @@ public:
 private:
     struct Entry {
         bool loaded = false, missing = false, svg = false;
+        std::string name;
         std::string svg_bytes;
         Vec2 size{};
         TexturePtr texture;  // bitmaps and captures
@@ -42,6 +46,7 @@ private:
 
     SDL_Renderer* renderer_;
     std::string content_dir_;
+    RasterCache disk_;
     std::map<std::string, Entry> entries_;
     TexturePtr dot_;
 };

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <fstream>
 
-#include "backends/sdl/pitch.h"
 #include "backends/sdl/services.h"
 #include "desktop_fixture.h"
 #include "platform/input/input.h"
@@ -204,45 +203,8 @@ TEST(DesktopDevice, OnlyWebAndMailAddressesAreOpened) {
         EXPECT_EQ(sdl::DesktopDevice::url_allowed(c.address), c.allowed) << c.address;
 }
 
-TEST(Pitch, ResamplingChangesLengthLikeATape) {
-    // A stereo ramp: left counts up, right counts down, so mixed-up channels show.
-    std::vector<std::int16_t> in;
-    for (int i = 0; i < 100; ++i) {
-        in.push_back(static_cast<std::int16_t>(i * 10));
-        in.push_back(static_cast<std::int16_t>(-i * 10));
-    }
-    auto bytes = reinterpret_cast<const std::uint8_t*>(in.data());
-    struct Case {
-        float pitch;
-        std::size_t frames;
-    };
-    for (Case c : {Case{2, 50}, Case{0.5f, 200}, Case{1, 100}, Case{1.5f, 66}}) {
-        auto out = sdl::change_pitch(bytes, in.size() * 2, sdl::SampleFormat::s16, 2, c.pitch);
-        ASSERT_EQ(out.size(), c.frames * 4) << c.pitch;
-        std::vector<std::int16_t> s(out.size() / 2);
-        std::memcpy(s.data(), out.data(), out.size());
-        for (std::size_t i = 0; i + 1 < c.frames; ++i) {
-            double expected = std::min(static_cast<double>(i) * c.pitch, 99.0) * 10;
-            EXPECT_NEAR(s[2 * i], expected, 1) << c.pitch << " frame " << i;
-            EXPECT_NEAR(s[2 * i + 1], -expected, 1) << c.pitch << " frame " << i;
-        }
-    }
-    std::vector<float> f{0.0f, 1.0f, 0.0f, -1.0f};
-    auto out = sdl::change_pitch(reinterpret_cast<const std::uint8_t*>(f.data()), f.size() * 4,
-                                 sdl::SampleFormat::f32, 1, 0.5f);
-    ASSERT_EQ(out.size(), 8u * 4);
-    std::vector<float> g(8);
-    std::memcpy(g.data(), out.data(), out.size());
-    EXPECT_FLOAT_EQ(g[1], 0.5f);
-    EXPECT_FLOAT_EQ(g[3], 0.5f);
-    EXPECT_FLOAT_EQ(g[5], -0.5f);
-    EXPECT_TRUE(sdl::change_pitch(bytes, 3, sdl::SampleFormat::s16, 2, 2).empty());
-    EXPECT_TRUE(sdl::change_pitch(bytes, in.size() * 2, sdl::SampleFormat::s16, 2, 0).empty());
-}
-
-// One second of a quiet tone as a 16-bit mono WAV file.
-std::string write_tone(const std::string& name) {
-    const int rate = 22050, n = rate;
+// A quiet tone as a 16-bit mono WAV file (one second at 22.05 kHz unless told).
+std::string write_tone(const std::string& name, int rate = 22050, int n = 22050) {
     std::string path = temp_path(name);
     std::ofstream out(path, std::ios::binary);
     auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
@@ -264,56 +226,107 @@ std::string write_tone(const std::string& name) {
     return path;
 }
 
+// Frames the mixer makes before a voice on `source` ends (capped).
+int frames_until_done(sdl::MixerAudio& audio, int source, int cap) {
+    std::vector<float> out(2 * 64);
+    int n = 0;
+    while (audio.playing(source) && n < cap) {
+        audio.mix(out.data(), 64);
+        n += 64;
+    }
+    return n;
+}
+
+TEST(MixerAudio, PitchPlaysLikeATapeAndVolumeScales) {
+    auto sink = std::make_shared<RecordingLogSink>();
+    log::set_sink(sink);
+    // A 44.1 kHz clip of 4410 frames: pitch 2 ends in half the time, pitch 0.5 in twice.
+    std::string tone = write_tone("pitch_tone.wav", sdl::MixerAudio::kRate, 4410);
+    sdl::MixerAudio audio("", /*device=*/false);
+    struct Case {
+        float pitch;
+        int frames;
+    };
+    for (Case c : {Case{1, 4410}, Case{2, 2205}, Case{0.5f, 8820}, Case{9, 4410}, Case{-1, 4410}}) {
+        audio.play(1, tone, 1, c.pitch, false);
+        int n = frames_until_done(audio, 1, 100000);
+        EXPECT_GE(n, c.frames) << c.pitch;
+        EXPECT_LT(n, c.frames + 64) << c.pitch << ": an unsupported pitch plays at pitch 1";
+    }
+    // Volume scales the samples; a louder-than-full volume is clamped.
+    std::vector<float> full(2 * 32), half(2 * 32);
+    audio.play(2, tone, 1, 1, true);
+    audio.mix(full.data(), 32);
+    audio.play(2, tone, 0.5f, 1, true);
+    audio.mix(half.data(), 32);
+    for (int i = 0; i < 64; ++i)
+        EXPECT_NEAR(half[i], full[i] / 2, 1e-4) << i;
+    audio.set_volume(2, 7);
+    audio.play(2, tone, 7, 1, true);
+    audio.mix(half.data(), 32);
+    for (int i = 0; i < 64; ++i)
+        EXPECT_NEAR(half[i], full[i], 1e-4) << i;
+    log::set_sink(nullptr);
+    int pitch = 0;
+    for (auto& l : sink->lines)
+        pitch += l.text.find("pitch") != std::string::npos;
+    EXPECT_EQ(pitch, 1) << "an unsupported pitch is said once";
+}
+
 TEST(MixerAudio, SourcesPlayStopRestartAndPauseTogether) {
     auto sink = std::make_shared<RecordingLogSink>();
     log::set_sink(sink);
+    std::string tone = write_tone("tone.wav");
+    sdl::MixerAudio audio("", /*device=*/false);
+    audio.play(1, tone, 1, 1, true);
+    audio.play(2, tone, 0.5f, 2, false);
+    audio.play(3, tone, 1, 1, true);
+    EXPECT_TRUE(audio.playing(1) && audio.playing(2) && audio.playing(3));
+    audio.stop(3);
+    EXPECT_FALSE(audio.playing(3));
+    EXPECT_TRUE(audio.playing(1)) << "stopping one source leaves the others";
+
+    // Paused, nothing sounds and nothing moves on, a voice started meanwhile included.
+    audio.set_paused(true);
+    EXPECT_TRUE(audio.paused());
+    audio.play(4, tone, 1, 1, false);
+    std::vector<float> out(2 * 1024, 1.0f);
+    for (int i = 0; i < 200; ++i)
+        audio.mix(out.data(), 1024);
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float v) { return v == 0; }));
+    EXPECT_TRUE(audio.playing(2) && audio.playing(4)) << "a one-shot clip waits out the pause";
+    audio.set_paused(false);
+    audio.mix(out.data(), 1024);
+    EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](float v) { return v != 0; }));
+    EXPECT_LT(frames_until_done(audio, 4, 200000), 44100 + 1024 * 2) << "and then plays out";
+
+    audio.play(5, "sounds/none_such.wav", 1, 1, false);
+    audio.play(5, "sounds/none_such.wav", 1, 1, false);
+    EXPECT_FALSE(audio.playing(5));
+    EXPECT_FALSE(audio.playing(99));
+    log::set_sink(nullptr);
+    int missing = 0;
+    for (auto& l : sink->lines)
+        missing += l.text.find("sound not found: sounds/none_such.wav") != std::string::npos;
+    EXPECT_EQ(missing, 1);
+}
+
+TEST(MixerAudio, OpensTheDummyDeviceAndPlays) {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");  // the environment may still name a real one
+    SDL_Init(0);
     {
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");  // the environment may still name a real one
-        SDL_Init(0);
         sdl::MixerAudio audio("");
         if (!audio.available()) {
-            log::set_sink(nullptr);
             SDL_Quit();
             GTEST_SKIP() << "no audio driver (set SDL_AUDIODRIVER=dummy)";
         }
-        std::string tone = write_tone("tone.wav");
-        // Looping, so that no clip can end on a slow machine while the test looks at it.
+        std::string tone = write_tone("device_tone.wav");
         audio.play(1, tone, 1, 1, true);
-        audio.play(2, tone, 0.5f, 2, true);
-        audio.play(3, tone, 1, 1, true);
         EXPECT_TRUE(audio.playing(1));
-        EXPECT_TRUE(audio.playing(2));
-        EXPECT_TRUE(audio.playing(3));
-        audio.stop(3);
-        EXPECT_FALSE(audio.playing(3));
-        EXPECT_TRUE(audio.playing(1)) << "stopping one source leaves the others";
-        audio.play(1, tone, 1, 1, true);  // restart, same source
-        EXPECT_TRUE(audio.playing(1));
-
-        audio.set_paused(true);
-        EXPECT_TRUE(audio.paused());
-        audio.play(4, tone, 1, 1, true);
-        EXPECT_TRUE(Mix_Paused(-1) >= 3) << "every channel, the new one too, is paused";
-        audio.set_paused(false);
-        EXPECT_EQ(Mix_Paused(-1), 0);
-
-        audio.play(5, "sounds/none_such.wav", 1, 1, false);
-        audio.play(5, "sounds/none_such.wav", 1, 1, false);
-        EXPECT_FALSE(audio.playing(5));
-        audio.play(6, tone, 1, -1, true);
-        audio.play(6, tone, 1, 9, true);
-        EXPECT_TRUE(audio.playing(6)) << "an unsupported pitch still plays, at pitch 1";
-        EXPECT_FALSE(audio.playing(99));
+        audio.stop(1);
+        EXPECT_FALSE(audio.playing(1));
     }
     SDL_Quit();
-    log::set_sink(nullptr);
-    int missing = 0, pitch = 0;
-    for (auto& l : sink->lines) {
-        missing += l.text.find("sound not found: sounds/none_such.wav") != std::string::npos;
-        pitch += l.text.find("pitch") != std::string::npos;
-    }
-    EXPECT_EQ(missing, 1);
-    EXPECT_EQ(pitch, 1);
 }
 
 }  // namespace

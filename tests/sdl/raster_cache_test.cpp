@@ -1,0 +1,92 @@
+// SVG sizes read without rasterising, and rasters kept on disk between runs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "backends/sdl/raster_cache.h"
+#include "backends/sdl/svg_size.h"
+#include "sdl/desktop_fixture.h"
+
+namespace lk {
+namespace {
+
+TEST(SvgSize, DeclaredSizeOrNothingWhenUnsure) {
+    struct Case {
+        const char* svg;
+        float w, h;  // 0 : the reader must not guess
+    };
+    for (Case c : {
+             Case{R"(<svg xmlns="x" width="80" height="40" viewBox="0 0 8 4">)", 80, 40},
+             Case{R"(<?xml version="1.0"?><svg width='12.5px' height = "7px">)", 12.5f, 7},
+             Case{R"(<svg viewBox="0,0,1600,720"><rect width="3" height="4"/></svg>)", 1600, 720},
+             Case{R"(<svg width="100%" height="100%" viewBox="0 0 10 10">)", 0, 0},
+             Case{R"(<svg width="30mm" height="20mm">)", 0, 0},
+             Case{R"(<svg width="30">)", 0, 0},
+             Case{R"(<svgx width="1" height="1"><svg width="5" height="6">)", 5, 6},
+             Case{R"(<svg stroke-width="9" data-height="9" width="2" height="3">)", 2, 3},
+             Case{R"(<svg width="-2" height="3">)", 0, 0},
+             Case{R"(<svg width="2" height="3")", 0, 0},
+             Case{"not an image", 0, 0},
+         }) {
+        auto size = sdl::svg_declared_size(c.svg);
+        if (c.w == 0) {
+            EXPECT_FALSE(size) << c.svg;
+        } else {
+            ASSERT_TRUE(size) << c.svg;
+            EXPECT_FLOAT_EQ(size->x, c.w) << c.svg;
+            EXPECT_FLOAT_EQ(size->y, c.h) << c.svg;
+        }
+    }
+}
+
+TEST(RasterCache, KeepsPixelsAndIgnoresDamagedOrForeignFiles) {
+    std::string dir = test::temp_path("rasters");
+    std::filesystem::remove_all(dir);
+    sdl::RasterCache cache(dir);
+    const std::string svg = R"(<svg width="4" height="2"><rect width="4" height="2" fill="red"/></svg>)";
+    EXPECT_FALSE(cache.load(svg, 4)) << "nothing kept yet";
+
+    sdl::SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_ABGR8888));
+    ASSERT_TRUE(s);
+    auto* px = static_cast<Uint32*>(s->pixels);
+    for (int i = 0; i < 8; ++i)
+        px[i] = 0x01020304u * static_cast<Uint32>(i + 1);
+    cache.store(svg, 4, *s);
+
+    sdl::SurfacePtr back = cache.load(svg, 4);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->w, 4);
+    EXPECT_EQ(back->h, 2);
+    EXPECT_EQ(back->format->format, SDL_PIXELFORMAT_ABGR8888);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(static_cast<Uint32*>(back->pixels)[y * back->pitch / 4 + x], px[y * 4 + x]);
+    EXPECT_FALSE(cache.load(svg, 8)) << "another width is another entry";
+    EXPECT_FALSE(cache.load(svg + " ", 4)) << "other bytes are another entry";
+
+    // A file cut short (a run that died writing) or with bytes after the picture is not used.
+    std::string path = cache.path(svg, 4);
+    auto size = std::filesystem::file_size(path);
+    std::filesystem::resize_file(path, size - 1);
+    EXPECT_FALSE(cache.load(svg, 4));
+    std::filesystem::resize_file(path, size + 3);
+    EXPECT_FALSE(cache.load(svg, 4));
+    // Another picture's file under this name: its key does not match.
+    std::filesystem::copy_file(path, cache.path("<svg/>", 4),
+                               std::filesystem::copy_options::overwrite_existing);
+    cache.store(svg, 4, *s);
+    std::filesystem::copy_file(path, cache.path("<svg/>", 4),
+                               std::filesystem::copy_options::overwrite_existing);
+    EXPECT_FALSE(cache.load("<svg/>", 4));
+    EXPECT_TRUE(cache.load(svg, 4)) << "a fresh store mends the entry";
+    for (auto& e : std::filesystem::directory_iterator(dir))
+        EXPECT_EQ(e.path().extension(), ".raster") << "no temporary file is left behind";
+
+    sdl::RasterCache none("");
+    none.store(svg, 4, *s);
+    EXPECT_FALSE(none.load(svg, 4));
+}
+
+}  // namespace
+}  // namespace lk
