@@ -3,6 +3,7 @@
 #include "core/register_core.h"
 #include "items/register_items.h"
 #include "platform/render/visuals.h"
+#include "puzzles/register_puzzles.h"
 #include "rooms/register_rooms.h"
 
 namespace lk {
@@ -12,6 +13,7 @@ void register_all_components() {
     register_core_components();
     register_rooms_components();
     register_items_components();
+    register_puzzles_components();
     // Each game layer adds its own registration call here.
 }
 

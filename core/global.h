@@ -336,6 +336,11 @@ public:
     void game_pause_status(int status);
     bool game_paused() const;
     void coin_update();
+    // Puzzle skips: the not-enough-coins warning, the payment (callers check Coins first), and the
+    // notice that a skip is on offer.
+    void low_coin_alert();
+    void skip_adfun();
+    void skip_ad_alert_show();
     void android_coin_update(int coins);
     void purchase_checker();
     void game_progress_update();

@@ -6,6 +6,7 @@
 #include "core/global.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
+#include "platform/render/animation.h"
 #include "platform/render/visuals.h"
 #include "platform/services/platform.h"
 #include "platform/tween/tweens.h"
@@ -64,6 +65,20 @@ void Global::coin_update() {
     send_host_message("pass_coins", std::to_string(Coins));
     SaveGame();
 }
+
+void Global::low_coin_alert() {
+    mouse_enabled = false;
+    lk::Node* coins = Left_menu_mc ? Left_menu_mc->find_child("Coins") : nullptr;
+    if (auto* anim = coins ? coins->get<lk::Animation>() : nullptr) anim->play();
+    invoke("mouse_enab_fun", 1.1f);
+}
+
+void Global::skip_adfun() {
+    Coins -= Skip_need_coins;
+    coin_update();
+}
+
+void Global::skip_ad_alert_show() {}
 
 void Global::android_coin_update(int coins) {
     Coins = coins;

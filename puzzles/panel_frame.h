@@ -1,0 +1,183 @@
+#pragma once
+// What every puzzle panel shares: the binding to Global, the skip button and its payment, the
+// success steps, the closing of a solved panel and the pointer query of the frame tick. A puzzle
+// kind derives from PanelFrame<itself> and writes its own hooks from these pieces, so where kinds
+// differ (which skip test, which gates, which delays) each reads that in its own code. How a kind
+// plugs in: docs/puzzles.md.
+//
+//   class Lamp_puzzle : public puzzles::PanelFrame<Lamp_puzzle> {
+//   public:
+//       bool move = true;
+//       void on_enable() override { enable_standard(0); }
+//       void skip_visible() { skip_visible_standard(); }
+//       void skip_fun() { skip_fun_standard(); }
+//       void check_fun();  // its own test, then clue_requirement_standard(0) and success_standard()
+//       void on_tick(float) override;  // if (lk::Node* n = standard_press()) ...
+//       void on_disable() override { if (keeps_state_on_hide_standard()) return; ... reset ... }
+//   };
+#include <cstdint>
+#include <string>
+
+#include "core/global.h"
+#include "platform/core/component.h"
+#include "platform/core/node.h"
+#include "platform/core/registry.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/log/log.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/physics.h"
+#include "rooms/zoom_touch.h"
+
+namespace puzzles {
+
+template <class Kind>
+class PanelFrame : public lk::Component {
+public:
+    // The Global on the root node; one per puzzle class.
+    static inline lk::Ref<::Global> Global;
+
+    // Fields every kind has; a kind's constructor sets its own starting values, and its reflect
+    // decides which of them the scene may set.
+    bool Skip = true;
+    bool skip_val = false;
+    std::int32_t saw_another_hint = 0;
+    std::string iobj_remove;
+    std::string iobj_conditions;
+
+    // The pieces close the panel with, identical in every kind.
+    void open_fun() {
+        if (!bind()) return;
+        Global->Play_Sound("Dooropen_snd");
+        // Hides the panel's node: the disable hook runs now, while Global::zoom is still true.
+        if (Global->Zoom_Touch) Global->Zoom_Touch->hide_show_fun();
+        Global::mouse_enabled = true;
+        Global::zoom = false;
+    }
+
+    static void reset_class_state() { Global = nullptr; }
+
+protected:
+    // Registers the operations every kind offers by name (scheduled calls and scene buttons).
+    static void reflect_frame_ops(lk::Reflector<Kind>& r) {
+        r.op("check_fun", &Kind::check_fun);
+        r.op("skip_fun", &Kind::skip_fun);
+        r.op("open_fun", &Kind::open_fun);
+    }
+
+    // Registers a field the frame declares (Skip, saw_another_hint, ...) as one of the kind's own.
+    template <class M>
+    static typename lk::Reflector<Kind>::FieldBuilder frame_field(lk::Reflector<Kind>& r, std::string name,
+                                                                  M PanelFrame::*member) {
+        return r.field(std::move(name), static_cast<M Kind::*>(member));
+    }
+
+    // Sets the class-wide reference; false when the scene has no Global.
+    bool bind() {
+        if (!Global) Global = Global::find(world());
+        return Global != nullptr;
+    }
+
+    // ---- state read by every kind
+    static bool clue_flag() { return Global::seen_arr[Global::current_zoom]; }
+    static bool solved_flag() { return Global::code_arr[Global::current_zoom]; }
+    static std::string zoom_text() { return std::to_string(Global::current_zoom); }
+
+    // ---- the skip button: the zoom container's child "skip"
+    lk::Node* skip_button() const {
+        return Global && Global->zoom_container ? Global->zoom_container->find_child("skip") : nullptr;
+    }
+    void show_skip(bool on) const {
+        if (lk::Node* s = skip_button()) s->set_active(on);
+    }
+    // Shows the button at the next pass of scheduled calls when `may` holds, else hides it now.
+    void offer_skip(bool may) {
+        if (may)
+            invoke("skip_visible", 0);
+        else
+            show_skip(false);
+    }
+    void report_to_overlay() {
+        if (Global) Global->test_fun(zoom_text(), clue_flag(), iobj_remove, saw_another_hint);
+    }
+
+    // Pays for a skip: with too few coins the warning runs and nothing else changes (false).
+    // Otherwise input closes, skip_val is set and the coins are spent, whatever the check decides.
+    bool pay_for_skip() {
+        if (!bind()) return false;
+        if (Global::Coins < Global::Skip_need_coins) {
+            Global->low_coin_alert();
+            return false;
+        }
+        Global::mouse_enabled = false;
+        skip_val = true;
+        Global->skip_adfun();
+        return true;
+    }
+
+    // The solved flag, the save, the extra clue, the item removal, then open_fun after `open_delay`.
+    void run_success_steps(float open_delay) {
+        Global::code_arr.set(Global::current_zoom);
+        Global->SaveGame();
+        if (saw_another_hint != 0) Global::seen_arr.set(saw_another_hint);
+        if (!iobj_remove.empty()) Global->iobj_remove_conditions(iobj_conditions, iobj_remove);
+        invoke("open_fun", open_delay);
+    }
+
+    // The node whose collider lies under the pointer when the primary button went down this frame.
+    lk::Node* node_under_new_press() {
+        lk::Input& in = world().input();
+        if (!in.primary_down_this_frame()) return nullptr;
+        lk::BoxCollider* c = world().physics().collider_at(in.pointer_world());
+        return c ? &c->node() : nullptr;
+    }
+    static bool named(const lk::Node* n, const char* name) { return n && n->name() == name; }
+
+    // ---- the standard forms, shared by the kinds that use them unchanged
+
+    // Bind, tell the testing overlay, offer the skip when allowed and the clue (if needed) is seen.
+    void enable_standard(std::int32_t seen_val) {
+        if (!bind()) return;
+        report_to_overlay();
+        offer_skip(Skip && (seen_val == 0 || clue_flag()));
+    }
+    // Only while the panel's own node is shown by its own flag.
+    void skip_visible_standard() {
+        if (!bind() || !node().active_self()) return;
+        show_skip(true);
+        Global->skip_ad_alert_show();
+    }
+    void skip_fun_standard() {
+        if (!pay_for_skip()) return;
+        static_cast<Kind&>(*this).move = false;
+        invoke("check_fun", 0.1f);
+    }
+    // The clue requirement; when it fails the error line is written and input re-opens.
+    bool clue_requirement_standard(std::int32_t seen_val, const char* error_line = nullptr) {
+        if (seen_val == 0 || clue_flag()) return true;
+        lk::log::error(error_line ? std::string(error_line) : "Please Watch Hint...." + zoom_text());
+        static_cast<Kind&>(*this).move = true;
+        return false;
+    }
+    void success_standard() {
+        lk::log::debug("sucesss");
+        Global::mouse_enabled = false;
+        run_success_steps(0.3f);
+    }
+    // A press for the frame tick: the primary button went down this frame, the panel's gate and
+    // the view are open. Stores and returns the node under the pointer.
+    lk::Node* standard_press() {
+        if (!static_cast<Kind&>(*this).move || !Global::zoom) return nullptr;
+        lk::Node* n = node_under_new_press();
+        if (n) static_cast<Kind&>(*this).current_target = n;
+        return n;
+    }
+    // The disable hook's common part: the skip button hides; true while a container view is open
+    // over the panel, when the panel keeps its state.
+    bool keeps_state_on_hide_standard() {
+        show_skip(false);
+        return Global::inner_open;
+    }
+};
+
+}  // namespace puzzles
