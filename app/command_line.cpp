@@ -84,6 +84,7 @@ int run_game(const Plan& p, std::ostream& out, std::ostream& err) {
     std::string platform_name = o.platform ? *o.platform : p.file.platform.value_or("desktop");
     parse_platform(platform_name, cfg.settings.platform);
     cfg.settings.package_build = o.package_build || p.file.package_build.value_or(false);
+    cfg.settings.services = p.file.services;
     cfg.settings.data_dir = !o.data_dir.empty() ? o.data_dir : p.file.data_dir.value_or(default_data_dir());
     if (cfg.settings.data_dir.empty()) {
         err << "latchkey: no per-user data folder (neither XDG_DATA_HOME nor HOME is set); pass --data-dir "

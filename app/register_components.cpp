@@ -2,6 +2,7 @@
 
 #include "core/register_core.h"
 #include "items/register_items.h"
+#include "menus/register_menus.h"
 #include "platform/render/visuals.h"
 #include "puzzles/register_puzzles.h"
 #include "rooms/register_rooms.h"
@@ -14,6 +15,7 @@ void register_all_components() {
     register_rooms_components();
     register_items_components();
     register_puzzles_components();
+    register_menus_components();
     // Each game layer adds its own registration call here.
 }
 

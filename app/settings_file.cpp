@@ -78,6 +78,12 @@ SettingsFileResult parse_settings_text(const std::string& text, const std::strin
                     return fail("window/" + w.key(), "expected a whole number of pixels from 64 to 16384");
                 (w.key() == "width" ? s.window_width : s.window_height) = n.get<int>();
             }
+        } else if (key == "services") {
+            if (!v.is_object()) return fail(key, "expected { \"name\": \"text\", ... }");
+            for (auto e = v.begin(); e != v.end(); ++e) {
+                if (!e.value().is_string()) return fail("services/" + e.key(), "expected a string");
+                s.services[e.key()] = e.value().get<std::string>();
+            }
         } else {
             // A newer build's key: keep going, but say so.
             log::warning(label + ": unknown key '" + key + "' ignored");

@@ -1,8 +1,10 @@
 #pragma once
 // The settings file: JSON with the defaults a build ships, overridden by the command line.
 //   { "platform": "desktop", "package_build": false, "data_dir": "saves",
-//     "window": { "width": 1600, "height": 720 }, "title": "Latchkey", "scene": "scenes/main.json" }
+//     "window": { "width": 1600, "height": 720 }, "title": "Latchkey", "scene": "scenes/main.json",
+//     "services": { "remote_table.host": "https://...", ... } }
 // Every key is optional. Relative paths are taken from the folder the settings file is in.
+#include <map>
 #include <optional>
 #include <string>
 
@@ -17,6 +19,8 @@ struct SettingsFile {
     std::optional<std::string> scene;
     std::optional<std::string> renderer;      // software | accelerated
     std::optional<std::string> raster_cache;  // folder for SVG rasters; "" : none
+    // "services": { "name": "text", ... }: settings of the ad networks, the remote table, push, links.
+    std::map<std::string, std::string> services;
 };
 
 struct SettingsFileResult {

@@ -144,9 +144,7 @@ void Global::on_tick(float /*dt*/) {
         if (bg && bg_zoom) bg_zoom->set_active(bg->active_self());
     }
 
-    if (world().input().back_down_this_frame()) {
-        if (lk::Node* exit = node().find_child("Exit")) ui_popup_open(*exit);
-    }
+    if (world().input().back_down_this_frame()) back_key_fun();
 }
 
 // ---------------------------------------------------------------- input gate, sound, effects

@@ -114,7 +114,7 @@ struct GlobalState {
     bool starting_ita_enable = false;
     bool New_BG_Ita_Enable = true;
     std::string network_check_enable = "Yes";
-    std::string website_name = "latchkey-games.example";
+    std::string website_name;  // the settings file's "menus.maker_site"
     std::string web_package = "Z2R_brickwold";
     std::string myad_json_url;
     std::vector<std::string> my_bta_ad_arr;
@@ -143,6 +143,8 @@ struct GlobalState {
     // Removals requested by iobj_remove_conditions and not yet run, oldest first. Each request keeps
     // its own slot, so a second request within the delay is not lost.
     std::vector<std::int32_t> pending_removals;
+    // Popups opened by ui_popup_open and not closed yet, the top one last.
+    std::vector<lk::Ref<lk::Node>> open_popups;
 };
 
 class Global : public lk::Component {
@@ -241,6 +243,7 @@ public:
     static inline bool& adfree = state_.adfree;
     static inline bool& vip_purchased = state_.vip_purchased;
     static inline std::vector<std::int32_t>& pending_removals = state_.pending_removals;
+    static inline std::vector<lk::Ref<lk::Node>>& open_popups = state_.open_popups;
 
     // ---- instance fields (scene settings), in declaration order
     std::vector<WebNames> web_names;
@@ -330,21 +333,57 @@ public:
     // Sends ("Quillmoor_1", name, value) to the host.
     void send_host_message(const std::string& name, const std::string& value);
 
-    // ---- menus, coins and ads: owned by those parts of the game; minimal bodies until they land
+    // ---- popups and the coin purse (core/global_popups.cpp, core/global_purse.cpp): every layer uses them
+    // The view a popup covers: the zoom container while a zoom or inner view is open, else the room.
+    lk::Node* current_view_mc();
+    // Covers the play screen with a popup that takes every press; ui_popup_close restores it unless a
+    // page or another popup still covers it.
     void ui_popup_open(lk::Node& popup);
     void ui_popup_close(lk::Node& popup);
+    // The back key: closes the popup on top, else opens "Exit".
+    void back_key_fun();
     void game_pause_status(int status);
     bool game_paused() const;
+    // Shows Coins, tells the host, saves.
     void coin_update();
-    // Puzzle skips: the not-enough-coins warning, the payment (callers check Coins first), and the
-    // notice that a skip is on offer.
+    // The host sets the purse; a negative amount is refused.
+    void android_coin_update(int coins);
+    // Takes `price` coins, or plays the low-coin warning and changes nothing; false then.
+    bool coin_pay(int price);
     void low_coin_alert();
+    // Pays for a puzzle skip (callers check Coins first; too few coins changes nothing).
     void skip_adfun();
     void skip_ad_alert_show();
-    void android_coin_update(int coins);
     void purchase_checker();
     void game_progress_update();
+
+    // ---- side menu, video offer, solved-puzzle counter (menus/)
+    // A side-menu button was pressed.
+    void left_menu_fun(lk::Node& click_mc);
+    void exit_function();
+    void link_open(const std::string& link);
+    void RV_ad_calling();
+    void RV_Popup_Close();
+    void purchase_btn_enable();
+    // Called by the rooms (a solved view closed) and the items (the "Walkthrough" click action); they
+    // reach the menus through menu_link, which the menus install.
+    void slider_solved_fun();
+    void walkthrough_fun();
+    struct MenuLink {
+        virtual ~MenuLink() = default;
+        virtual void slider_solved_fun(Global& global) = 0;
+        virtual void walkthrough_fun(Global& global) = 0;
+    };
+    static inline MenuLink* menu_link = nullptr;
+
+    // ---- ad pacing
     void gd_first_ad_calling();
+    void gd_mid_ad_calling();
+    // An interstitial from the ad manager.
+    void ShowInterestialAds();
+    // Android: a rewarded video from the ad manager, which pays when it rewards; web: 10 coins at once
+    // and the host's video. The caller refreshes the coin label.
+    void ShowRewardedAds();
     // Starts the remote ad configuration request; the ad services install the hook.
     void remote_config_request();
     static inline std::function<void(Global&)> remote_config_hook;

@@ -14,6 +14,9 @@ void Global::on_start() {
     // The command line's --package-build turns the host build on whatever the scene says.
     if (world().settings().package_build) package_build = true;
     if (!Canvas) Canvas = &node();
+    // The maker's site and the developer's store page are build settings; a scene may name its own page.
+    website_name = world().settings().service("menus.maker_site", website_name);
+    if (android.empty()) android = world().settings().service("menus.android", "");
     lk::Node& root = node();
     auto& platform = world().platform();
 

@@ -4,7 +4,6 @@
 #include "platform/core/world.h"
 #include "platform/log/log.h"
 #include "platform/services/platform.h"
-#include "rooms/global_calls.h"
 #include "rooms/number_lock_link.h"
 #include "rooms/scene_util.h"
 #include "rooms/url_opener.h"
@@ -141,7 +140,7 @@ void Click_fun::perform(const std::string& name) {
     } else if (name == "Android_link") {
         rooms::open_address(world(), Global->android);
     } else if (name == "Walkthrough") {
-        if (Global->package_build) rooms::call_global(*Global, "walkthrough_fun");
+        if (Global->package_build) Global->walkthrough_fun();
     } else if (name == "sound") {
         auto& audio = world().platform().audio();
         lk::Node* off = node().find_child("off");

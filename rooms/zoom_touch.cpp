@@ -6,7 +6,6 @@
 #include "platform/physics/box_collider.h"
 #include "platform/render/animation.h"
 #include "rooms/container_zoom.h"
-#include "rooms/global_calls.h"
 #include "rooms/scene_resources.h"
 #include "rooms/scene_util.h"
 #include "rooms/seen_list.h"
@@ -190,7 +189,7 @@ void Zoom_Touch::show_finished(lk::Node* mc) {
     Zoom_Touch* spot = mc ? mc->get<Zoom_Touch>() : nullptr;
     if (!spot) return;
     show_finished_look(*mc, *spot);
-    if (Global) rooms::call_global(*Global, "slider_solved_fun");
+    if (Global) Global->slider_solved_fun();
 }
 
 void Zoom_Touch::game_complete_fun() {

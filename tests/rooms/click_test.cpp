@@ -162,16 +162,15 @@ TEST_F(Clicks, AButtonHiddenWhilePressedGivesTheGuardBack) {
 }
 
 TEST_F(Clicks, TheWalkthroughButtonActsOnlyInThePackageBuild) {
-    auto calls = count_global_op("walkthrough_fun");
     for (bool package : {false, true}) {
         SCOPED_TRACE(package);
         fresh_process_state();
-        *calls = 0;
+        MenuCallCounter menus;
         start_with_buttons();
         global().package_build = package;
         int before = saves();
         tap("inventory/Walkthrough");
-        EXPECT_EQ(*calls, package ? 1 : 0);
+        EXPECT_EQ(menus.walkthrough, package ? 1 : 0);
         EXPECT_EQ(saves() - before, 1);
         EXPECT_FALSE(Global::mouse_enabled);
         run(0.25f);

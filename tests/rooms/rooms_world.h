@@ -162,4 +162,15 @@ inline std::shared_ptr<int> count_global_op(const std::string& op) {
     return count;
 }
 
+// Stands in for the menus while it lives: counts what the rooms and items ask of them.
+struct MenuCallCounter : Global::MenuLink {
+    MenuCallCounter() : before(Global::menu_link) { Global::menu_link = this; }
+    ~MenuCallCounter() override { Global::menu_link = before; }
+    void slider_solved_fun(Global&) override { ++solved; }
+    void walkthrough_fun(Global&) override { ++walkthrough; }
+    Global::MenuLink* before;
+    int solved = 0;
+    int walkthrough = 0;
+};
+
 }  // namespace rooms_test

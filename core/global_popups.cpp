@@ -1,0 +1,87 @@
+// Popups over the play screen, the back key, and the host's pause switch.
+#include <algorithm>
+#include <cmath>
+
+#include "core/global.h"
+#include "platform/core/world.h"
+#include "platform/physics/box_collider.h"
+#include "platform/services/platform.h"
+
+namespace {
+void set_active(lk::Node* n, bool on) {
+    if (n) n->set_active(on);
+}
+
+// Shown, and not the popup being closed.
+bool shown_besides(lk::Node& root, const char* name, const lk::Node& closing) {
+    lk::Node* n = root.find_child(name);
+    return n && n != &closing && n->active_self();
+}
+
+// Four design screens across, so no press beside a letterboxed or scaled screen gets past.
+constexpr float kShieldWidth = 6400;
+constexpr float kShieldHeight = 2880;
+
+// A popup takes every press on the screen: one with no collider of its own gets one that covers it,
+// drawn (and so pressed) at the popup's own sorting order, beneath the popup's buttons.
+void shield(lk::Node& popup) {
+    if (popup.get<lk::BoxCollider>()) return;
+    lk::Vec3 s = popup.lossy_scale();
+    lk::Vec3 root = popup.parent() ? popup.parent()->lossy_scale() : lk::Vec3{1, 1, 1};
+    if (s.x == 0 || s.y == 0) return;
+    auto& c = popup.add<lk::BoxCollider>();
+    c.size = {kShieldWidth * std::abs(root.x / s.x), kShieldHeight * std::abs(root.y / s.y)};
+}
+}  // namespace
+
+lk::Node* Global::current_view_mc() {
+    // An inner view opened from the inventory shows in the zoom container too.
+    if ((zoom || inner_open) && zoom_container) return zoom_container.get();
+    return node().find_child("Bg" + std::to_string(current_bg));
+}
+
+void Global::ui_popup_open(lk::Node& popup) {
+    set_active(current_view_mc(), false);
+    set_active(Left_menu_mc.get(), false);
+    set_active(node().find_child("inventory"), false);
+    shield(popup);
+    popup.set_active(true);
+    auto it =
+        std::find_if(open_popups.begin(), open_popups.end(), [&](auto& p) { return p.get() == &popup; });
+    if (it != open_popups.end()) open_popups.erase(it);
+    open_popups.push_back(&popup);
+}
+
+void Global::ui_popup_close(lk::Node& popup) {
+    std::erase_if(open_popups, [&](auto& p) { return !p || p.get() == &popup || !p->active_self(); });
+    // Pages that keep the play screen hidden under them, and popups still open over it.
+    lk::Node& root = node();
+    bool covered = shown_besides(root, "AndroidComplete", popup) || shown_besides(root, "Title", popup) ||
+                   shown_besides(root, "RV_Popup", popup) || !open_popups.empty();
+    mouse_enabled = true;
+    if (!covered) {
+        set_active(current_view_mc(), true);
+        set_active(Left_menu_mc.get(), true);
+        set_active(node().find_child("inventory"), true);
+    }
+    popup.set_active(false);
+}
+
+void Global::back_key_fun() {
+    // The back key closes the popup on top, as players expect, and otherwise asks to leave.
+    std::erase_if(open_popups, [](auto& p) { return !p || !p->active_self(); });
+    if (!open_popups.empty()) {
+        lk::Ref<lk::Node> top = open_popups.back();
+        ui_popup_close(*top);
+        return;
+    }
+    if (lk::Node* exit = node().find_child("Exit")) ui_popup_open(*exit);
+}
+
+void Global::game_pause_status(int status) {
+    world().platform().audio().set_paused(status == 0);
+}
+
+bool Global::game_paused() const {
+    return has_world() && world().platform().audio().paused();
+}

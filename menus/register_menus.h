@@ -1,0 +1,4 @@
+#pragma once
+// Registers Global's side-menu, popup and purse operations under the names scenes and the host use,
+// and installs the menus' link for the lower layers.
+void register_menus_components();

@@ -1,0 +1,16 @@
+#pragma once
+// What the rooms and items reach in the menus through Global::menu_link.
+#include "core/global.h"
+
+namespace menus {
+
+// Whether the `solved`-th solved puzzle brings an ad when one comes every `every` solves.
+bool ad_due(int solved, int every);
+
+class MenuCalls : public Global::MenuLink {
+public:
+    void slider_solved_fun(Global& g) override;
+    void walkthrough_fun(Global& g) override;
+};
+
+}  // namespace menus
