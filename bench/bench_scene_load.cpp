@@ -56,7 +56,7 @@ BENCHMARK(BM_LoadSceneFile)->Unit(benchmark::kMillisecond);
 void BM_LoadSceneText(benchmark::State& state) {
     if (!ready(state)) return;
     for (auto _ : state) {
-        lk::SceneLoadResult r = lk::load_scene_text(scene_text(), "main.json");
+        lk::SceneLoadResult r = lk::load_scene_text(scene_text(), scene_path());
         benchmark::DoNotOptimize(r.root.get());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
@@ -67,7 +67,7 @@ BENCHMARK(BM_LoadSceneText)->Unit(benchmark::kMillisecond);
 void BM_CheckSceneText(benchmark::State& state) {
     if (!ready(state)) return;
     for (auto _ : state)
-        benchmark::DoNotOptimize(lk::check_scene_text(scene_text(), "main.json").size());
+        benchmark::DoNotOptimize(lk::check_scene_text(scene_text(), scene_path()).size());
 }
 BENCHMARK(BM_CheckSceneText)->Unit(benchmark::kMillisecond);
 
@@ -80,7 +80,7 @@ void BM_LoadAndGoLive(benchmark::State& state) {
     lk::HeadlessPlatform platform(dir.string(), std::string(LATCHKEY_SOURCE_DIR) + "/content");
     for (auto _ : state) {
         lk::reset_all_class_state();
-        lk::SceneLoadResult r = lk::load_scene_text(scene_text(), "main.json");
+        lk::SceneLoadResult r = lk::load_scene_text(scene_text(), scene_path());
         if (!r.ok()) {
             state.SkipWithError("the scene did not load");
             break;
