@@ -32,3 +32,7 @@ void solve_then_resume(const std::string& name) {
 TEST(PanelReplay, EveryLockKindIsSolvedByTapsAndStaysSolved) {
     solve_then_resume("locks");
 }
+
+TEST(PanelReplay, EveryBoardKindIsSolvedByTapsAndStaysSolved) {
+    solve_then_resume("boards");
+}
