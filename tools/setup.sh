@@ -1,10 +1,19 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build and the tests need. Idempotent; run as root on Debian 12.
+#   --web      also the web build's (Emscripten, the Opus encoder)
+#   --browser  also the browser tests' (Chromium)
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config clang-format
           libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
           nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
           fonts-dejavu-core xvfb xauth)
+for arg in "$@"; do
+  case "$arg" in
+    --web) packages+=(emscripten opus-tools) ;;
+    --browser) packages+=(chromium) ;;
+    *) echo "setup: unknown option $arg" >&2; exit 2 ;;
+  esac
+done
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

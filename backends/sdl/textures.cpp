@@ -10,12 +10,12 @@
 
 #include "backends/sdl/svg_size.h"
 #include "platform/log/log.h"
+#include "platform/render/raster_size.h"
 
 namespace lk::sdl {
 
 namespace {
 
-constexpr int kMaxRaster = 4096;
 constexpr std::size_t kRastersPerImage = 3;
 
 bool is_svg(const std::string& path, const std::string& bytes) {
@@ -153,13 +153,7 @@ SDL_Texture* TextureCache::get(const std::string& image, float w, float h) {
     Entry& e = entry(image);
     if (e.missing) return nullptr;
     if (!e.svg) return e.texture.get();
-    // Scale steps of a quarter octave: sharp enough, and a scale tween re-rasterises only now and then.
-    float scale = std::max(w / std::max(e.size.x, 1.0f), h / std::max(e.size.y, 1.0f));
-    // The slack keeps a scale of 1 that rounding nudged up from costing a raster a step too large.
-    scale = std::exp2(std::ceil(std::log2(std::max(scale, 1e-3f)) * 4 - 1e-3f) / 4);
-    float limit = kMaxRaster / std::max(e.size.x, e.size.y);
-    int width = static_cast<int>(std::lround(e.size.x * std::min(scale, limit)));
-    return svg_raster(e, std::clamp(width, 1, kMaxRaster));
+    return svg_raster(e, raster_width(e.size, w, h));
 }
 
 void TextureCache::put(const std::string& name, SurfacePtr pixels) {

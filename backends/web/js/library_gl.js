@@ -1,0 +1,276 @@
+// Drawing for the web backend: WebGL on the page's canvas. Textures are made from the images the page
+// loaded (SVG rasterised at the size asked for), from text drawn on a 2D canvas, and from the frame.
+// Colours are premultiplied, so tints and fades blend as on the desktop renderer.
+
+mergeInto(LibraryManager.library, {
+  $LKGL: {
+    gl: null,
+    program: null,
+    buffer: null,
+    textures: [null],  // id -> WebGLTexture (0: plain white)
+    freeIds: [],
+    uSize: null,
+    width: 0,
+    height: 0,
+    readers: [],  // tests: promises waiting for the next frame's pixels
+    scratch: null,
+
+    canvas: function() {
+      return Module['canvas'] || document.getElementById('canvas');
+    },
+
+    compile: function(gl, type, text) {
+      var s = gl.createShader(type);
+      gl.shaderSource(s, text);
+      gl.compileShader(s);
+      if (!gl.getShaderParameter(s, gl.COMPILE_STATUS)) throw new Error(gl.getShaderInfoLog(s));
+      return s;
+    },
+
+    store: function(texture) {
+      var id = LKGL.freeIds.length ? LKGL.freeIds.pop() : LKGL.textures.length;
+      LKGL.textures[id] = texture;
+      return id;
+    },
+
+    // A texture from an image, canvas or pixel array; straight alpha is premultiplied on upload.
+    upload: function(source, w, h, pixels) {
+      var gl = LKGL.gl;
+      var t = gl.createTexture();
+      gl.bindTexture(gl.TEXTURE_2D, t);
+      gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, !pixels);
+      if (pixels) {
+        gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, w, h, 0, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+      } else {
+        gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, source);
+      }
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.LINEAR);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+      return LKGL.store(t);
+    },
+
+    scratchCanvas: function(w, h) {
+      var c = LKGL.scratch || (LKGL.scratch = document.createElement('canvas'));
+      c.width = w;
+      c.height = h;
+      var ctx = c.getContext('2d');
+      ctx.clearRect(0, 0, w, h);
+      return c;
+    },
+
+    font: function(px, bold) {
+      return (bold ? 'bold ' : '') + px + 'px "DejaVu Sans", Verdana, "Liberation Sans", Arial, sans-serif';
+    },
+
+    // Lines of `text` broken at newlines and, when wrap > 0, between words to fit `wrap` pixels.
+    lines: function(ctx, text, wrap) {
+      var out = [];
+      text.split('\n').forEach(function(paragraph) {
+        if (wrap <= 0) { out.push(paragraph); return; }
+        var line = '';
+        paragraph.split(' ').forEach(function(word) {
+          var next = line ? line + ' ' + word : word;
+          if (line && ctx.measureText(next).width > wrap) {
+            out.push(line);
+            line = word;
+          } else {
+            line = next;
+          }
+        });
+        out.push(line);
+      });
+      return out;
+    },
+
+    readFrame: function() {
+      var gl = LKGL.gl, w = LKGL.width, h = LKGL.height;
+      var px = new Uint8Array(w * h * 4);
+      gl.readPixels(0, 0, w, h, gl.RGBA, gl.UNSIGNED_BYTE, px);
+      return {width: w, height: h, data: px};  // rows bottom-up
+    },
+  },
+
+  lk_gl_start__deps: ['$LKGL'],
+  lk_gl_start: function() {
+    var canvas = LKGL.canvas();
+    if (!canvas) return false;
+    var gl = null;
+    try {
+      gl = canvas.getContext('webgl', {alpha: false, antialias: false, depth: false, stencil: false,
+                                       premultipliedAlpha: true, preserveDrawingBuffer: false});
+    } catch (e) {
+      gl = null;
+    }
+    if (!gl) return false;
+    LKGL.gl = gl;
+    var vs = LKGL.compile(gl, gl.VERTEX_SHADER,
+        'attribute vec2 p; attribute vec2 t; attribute vec4 c; uniform vec2 size;' +
+        'varying vec2 vt; varying vec4 vc;' +
+        'void main() { vt = t; vc = vec4(c.rgb * c.a, c.a);' +
+        ' gl_Position = vec4(p.x / size.x * 2.0 - 1.0, 1.0 - p.y / size.y * 2.0, 0.0, 1.0); }');
+    var fs = LKGL.compile(gl, gl.FRAGMENT_SHADER,
+        'precision mediump float; uniform sampler2D tex; varying vec2 vt; varying vec4 vc;' +
+        'void main() { gl_FragColor = texture2D(tex, vt) * vc; }');
+    var prog = gl.createProgram();
+    gl.attachShader(prog, vs);
+    gl.attachShader(prog, fs);
+    gl.bindAttribLocation(prog, 0, 'p');
+    gl.bindAttribLocation(prog, 1, 't');
+    gl.bindAttribLocation(prog, 2, 'c');
+    gl.linkProgram(prog);
+    if (!gl.getProgramParameter(prog, gl.LINK_STATUS)) return false;
+    gl.useProgram(prog);
+    LKGL.program = prog;
+    LKGL.uSize = gl.getUniformLocation(prog, 'size');
+    gl.uniform1i(gl.getUniformLocation(prog, 'tex'), 0);
+    LKGL.buffer = gl.createBuffer();
+    gl.bindBuffer(gl.ARRAY_BUFFER, LKGL.buffer);
+    gl.enableVertexAttribArray(0);
+    gl.enableVertexAttribArray(1);
+    gl.enableVertexAttribArray(2);
+    gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 32, 0);
+    gl.vertexAttribPointer(1, 2, gl.FLOAT, false, 32, 8);
+    gl.vertexAttribPointer(2, 4, gl.FLOAT, false, 32, 16);
+    gl.enable(gl.BLEND);
+    gl.blendFunc(gl.ONE, gl.ONE_MINUS_SRC_ALPHA);
+    var white = new Uint8Array([255, 255, 255, 255]);
+    var t = gl.createTexture();
+    gl.bindTexture(gl.TEXTURE_2D, t);
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 1, 1, 0, gl.RGBA, gl.UNSIGNED_BYTE, white);
+    LKGL.textures[0] = t;
+    canvas.addEventListener('webglcontextlost', function(e) {
+      e.preventDefault();
+      console.error('the browser took the drawing context away; reload the page to go on');
+    });
+    Module['latchkeyReadFrame'] = function() {
+      return new Promise(function(resolve) { LKGL.readers.push(resolve); });
+    };
+    return true;
+  },
+
+  lk_gl_fit__deps: ['$LKGL'],
+  lk_gl_fit: function(wp, hp) {
+    var canvas = LKGL.canvas();
+    var ratio = window.devicePixelRatio || 1;
+    var w = Math.max(1, Math.round(canvas.clientWidth * ratio));
+    var h = Math.max(1, Math.round(canvas.clientHeight * ratio));
+    if (canvas.width !== w || canvas.height !== h) {
+      canvas.width = w;
+      canvas.height = h;
+    }
+    HEAP32[wp >> 2] = canvas.width;
+    HEAP32[hp >> 2] = canvas.height;
+  },
+
+  lk_gl_begin__deps: ['$LKGL'],
+  lk_gl_begin: function(w, h, cx, cy, cw, ch) {
+    var gl = LKGL.gl;
+    LKGL.width = w;
+    LKGL.height = h;
+    gl.viewport(0, 0, w, h);
+    gl.disable(gl.SCISSOR_TEST);
+    gl.clearColor(0, 0, 0, 1);
+    gl.clear(gl.COLOR_BUFFER_BIT);
+    gl.enable(gl.SCISSOR_TEST);
+    gl.scissor(cx, h - cy - ch, cw, ch);
+    gl.uniform2f(LKGL.uSize, w, h);
+  },
+
+  lk_gl_triangles__deps: ['$LKGL'],
+  lk_gl_triangles: function(texture, vertices, count) {
+    var gl = LKGL.gl;
+    gl.bindTexture(gl.TEXTURE_2D, LKGL.textures[texture] || LKGL.textures[0]);
+    gl.bufferData(gl.ARRAY_BUFFER, HEAPF32.subarray(vertices >> 2, (vertices >> 2) + count * 8), gl.STREAM_DRAW);
+    gl.drawArrays(gl.TRIANGLES, 0, count);
+  },
+
+  lk_gl_end__deps: ['$LKGL'],
+  lk_gl_end: function() {
+    if (!LKGL.readers.length) return;
+    var frame = LKGL.readFrame();
+    var readers = LKGL.readers;
+    LKGL.readers = [];
+    readers.forEach(function(r) { r(frame); });
+  },
+
+  lk_gl_image_texture__deps: ['$LKGL'],
+  lk_gl_image_texture: function(pathPtr, w, h) {
+    var images = Module['latchkeyImages'];
+    var img = images && images.get(UTF8ToString(pathPtr));
+    if (!img) return 0;
+    if (!w || !h) return LKGL.upload(img);
+    var c = LKGL.scratchCanvas(w, h);
+    c.getContext('2d').drawImage(img, 0, 0, w, h);
+    return LKGL.upload(c);
+  },
+
+  lk_gl_soft_dot__deps: ['$LKGL'],
+  lk_gl_soft_dot: function() {
+    var n = 64, px = new Uint8Array(n * n * 4);
+    for (var y = 0; y < n; ++y) {
+      for (var x = 0; x < n; ++x) {
+        var dx = (x + 0.5) / n * 2 - 1, dy = (y + 0.5) / n * 2 - 1;
+        // Solid core, smooth fall-off to nothing at the rim; stored premultiplied.
+        var a = Math.min(1, Math.max(0, (1 - Math.sqrt(dx * dx + dy * dy)) / 0.6));
+        var v = Math.round(a * a * (3 - 2 * a) * 255);
+        var i = (y * n + x) * 4;
+        px[i] = px[i + 1] = px[i + 2] = px[i + 3] = v;
+      }
+    }
+    return LKGL.upload(null, n, n, px);
+  },
+
+  lk_gl_text_texture__deps: ['$LKGL'],
+  lk_gl_text_texture: function(textPtr, px, bold, wrap, align, wp, hp) {
+    var text = UTF8ToString(textPtr);
+    var measure = LKGL.scratchCanvas(1, 1).getContext('2d');
+    measure.font = LKGL.font(px, bold);
+    var lines = LKGL.lines(measure, text, wrap);
+    var widths = lines.map(function(l) { return Math.ceil(measure.measureText(l).width); });
+    var w = Math.max.apply(null, widths), lineHeight = Math.ceil(px * 1.17);
+    var h = lineHeight * lines.length;
+    HEAP32[wp >> 2] = w;
+    HEAP32[hp >> 2] = h;
+    if (w <= 0 || h <= 0) return 0;
+    var c = LKGL.scratchCanvas(w, h), ctx = c.getContext('2d');
+    ctx.font = LKGL.font(px, bold);
+    ctx.fillStyle = '#fff';
+    ctx.textBaseline = 'alphabetic';
+    lines.forEach(function(line, i) {
+      var x = align === 0 ? 0 : align === 2 ? w - widths[i] : (w - widths[i]) / 2;
+      ctx.fillText(line, x, i * lineHeight + Math.round(px * 0.93));
+    });
+    return LKGL.upload(c);
+  },
+
+  lk_gl_capture__deps: ['$LKGL'],
+  lk_gl_capture: function(x, y, w, h) {
+    var gl = LKGL.gl;
+    if (w <= 0 || h <= 0) return 0;
+    var px = new Uint8Array(w * h * 4);
+    gl.readPixels(x, LKGL.height - y - h, w, h, gl.RGBA, gl.UNSIGNED_BYTE, px);
+    // The frame's rows come bottom-up; the texture keeps the top row first, as images do.
+    var row = w * 4, flipped = new Uint8Array(px.length);
+    for (var r = 0; r < h; ++r) flipped.set(px.subarray((h - 1 - r) * row, (h - r) * row), r * row);
+    return LKGL.upload(null, w, h, flipped);
+  },
+
+  lk_gl_delete__deps: ['$LKGL'],
+  lk_gl_delete: function(id) {
+    if (id <= 0 || !LKGL.textures[id]) return;
+    LKGL.gl.deleteTexture(LKGL.textures[id]);
+    LKGL.textures[id] = null;
+    LKGL.freeIds.push(id);
+  },
+
+  lk_image_size: function(pathPtr, wp, hp) {
+    var images = Module['latchkeyImages'];
+    var img = images && images.get(UTF8ToString(pathPtr));
+    if (!img) return false;
+    HEAPF32[wp >> 2] = img.naturalWidth || img.width;
+    HEAPF32[hp >> 2] = img.naturalHeight || img.height;
+    return true;
+  },
+});

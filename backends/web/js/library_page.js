@@ -1,0 +1,226 @@
+// The page's services for the web backend: the console log, the page's settings, the store for saves
+// (IndexedDB under /save), content files handed over by the loader, pointer and key input, address
+// opening, cursor images, message boxes and HTTP through fetch.
+// Texts from outside (addresses, titles, server answers) only ever travel as values: nothing here builds
+// script or markup from them.
+
+mergeInto(LibraryManager.library, {
+  $LKPage__deps: ['$FS', '$IDBFS', 'free'],
+  $LKPage__postset: 'addOnPreRun(LKPage.prepare);',
+  $LKPage: {
+    storeOk: false,
+    storeWhy: '',
+    pointerId: null,
+
+    settings: function() {
+      return Module['latchkey'] || {};
+    },
+
+    // Runs before main(): content files into the file system, the save folder onto IndexedDB.
+    prepare: function() {
+      var files = Module['latchkeyFiles'] || {};
+      Object.keys(files).forEach(function(path) {
+        var dir = path.substring(0, path.lastIndexOf('/'));
+        if (dir) FS.mkdirTree(dir);
+        FS.writeFile(path, files[path]);
+      });
+      delete Module['latchkeyFiles'];
+      FS.mkdirTree('/save');
+      if (typeof indexedDB === 'undefined' || !indexedDB) {
+        LKPage.storeWhy = 'this browser has no IndexedDB';
+        LKPage.report();
+        return;
+      }
+      try {
+        FS.mount(IDBFS, {}, '/save');
+      } catch (e) {
+        LKPage.storeWhy = String(e);
+        LKPage.report();
+        return;
+      }
+      addRunDependency('latchkey-store');
+      FS.syncfs(true, function(err) {
+        if (err) {
+          LKPage.storeWhy = String(err && err.message || err);
+        } else {
+          LKPage.storeOk = true;
+        }
+        LKPage.report();
+        removeRunDependency('latchkey-store');
+      });
+    },
+
+    report: function() {
+      var cb = Module['latchkeyStorage'];
+      if (cb) cb(LKPage.storeOk, LKPage.storeWhy);
+    },
+
+    // Page pixels of an event to canvas pixels.
+    at: function(canvas, e) {
+      var r = canvas.getBoundingClientRect();
+      var sx = r.width > 0 ? canvas.width / r.width : 1, sy = r.height > 0 ? canvas.height / r.height : 1;
+      return [(e.clientX - r.left) * sx, (e.clientY - r.top) * sy];
+    },
+
+    listen: function(canvas) {
+      var button = function(b) { return b === 2 ? 1 : b === 1 ? 2 : 0; };
+      // One pointer at a time (the first finger or the mouse); it keeps the canvas until it lifts.
+      canvas.addEventListener('pointerdown', function(e) {
+        e.preventDefault();
+        if (LKPage.pointerId !== null) return;
+        LKPage.pointerId = e.pointerId;
+        try { canvas.setPointerCapture(e.pointerId); } catch (err) {}
+        var p = LKPage.at(canvas, e);
+        _lk_web_pointer(2, p[0], p[1], 0);
+        _lk_web_pointer(0, p[0], p[1], button(e.button));
+      });
+      canvas.addEventListener('pointermove', function(e) {
+        // The mouse also moves without a press (hover); other pointers count only while down.
+        if (LKPage.pointerId !== e.pointerId && !(LKPage.pointerId === null && e.pointerType === 'mouse')) return;
+        var p = LKPage.at(canvas, e);
+        _lk_web_pointer(2, p[0], p[1], 0);
+      });
+      var up = function(e) {
+        if (LKPage.pointerId !== e.pointerId) return;
+        LKPage.pointerId = null;
+        var p = LKPage.at(canvas, e);
+        _lk_web_pointer(1, p[0], p[1], button(e.button));
+      };
+      canvas.addEventListener('pointerup', up);
+      canvas.addEventListener('pointercancel', up);
+      canvas.addEventListener('contextmenu', function(e) { e.preventDefault(); });
+      window.addEventListener('keydown', function(e) {
+        if (e.repeat) return;
+        if (e.key === 'Escape' || e.key === 'GoBack' || e.key === 'BrowserBack') {
+          e.preventDefault();
+          _lk_web_back_key();
+        }
+      });
+    },
+
+    answer: function(id, code, body, error) {
+      var b = allocateUTF8(body || ''), e = allocateUTF8(error || '');
+      try {
+        _lk_web_answer(id, code, b, e);
+      } finally {
+        _free(b);
+        _free(e);
+      }
+    },
+  },
+
+  lk_page_log: function(level, linePtr) {
+    var line = UTF8ToString(linePtr);
+    if (level === 0) console.debug(line);
+    else if (level === 1) console.warn(line);
+    else console.error(line);
+  },
+
+  lk_page_package_build__deps: ['$LKPage'],
+  lk_page_package_build: function() {
+    return !!LKPage.settings().packageBuild;
+  },
+
+  lk_page_storage_ok__deps: ['$LKPage'],
+  lk_page_storage_ok: function() {
+    return LKPage.storeOk;
+  },
+
+  lk_page_open_url: function(addressPtr) {
+    var address = UTF8ToString(addressPtr), url = null;
+    try {
+      url = new URL(address);
+    } catch (e) {
+      url = null;
+    }
+    if (!url || ['http:', 'https:', 'mailto:'].indexOf(url.protocol) < 0) {
+      console.warn('not opening "' + address + '": only http, https and mailto addresses are opened');
+      return;
+    }
+    var opened = window.open(url.href, '_blank', 'noopener,noreferrer');
+    if (opened === null) console.debug('open url: ' + url.href + ' (in a new tab, unless the browser blocks it)');
+  },
+
+  lk_page_cursor__deps: ['$LKGL'],
+  lk_page_cursor: function(imagePtr, hx, hy) {
+    var canvas = LKGL.canvas(), image = UTF8ToString(imagePtr);
+    var img = image && Module['latchkeyImages'] && Module['latchkeyImages'].get(image);
+    if (!img) {
+      canvas.style.cursor = '';
+      return;
+    }
+    // Browsers take cursor pictures of at most 128 pixels a side.
+    var w = Math.min(128, img.naturalWidth || 32), h = Math.min(128, img.naturalHeight || 32);
+    var c = document.createElement('canvas');
+    c.width = w;
+    c.height = h;
+    c.getContext('2d').drawImage(img, 0, 0, w, h);
+    var x = Math.max(0, Math.min(w - 1, hx | 0)), y = Math.max(0, Math.min(h - 1, hy | 0));
+    canvas.style.cursor = 'url(' + c.toDataURL('image/png') + ') ' + x + ' ' + y + ', auto';
+  },
+
+  lk_page_dialog__deps: ['$LKPage'],
+  lk_page_dialog: function(id, titlePtr, messagePtr, buttonsPtr) {
+    var title = UTF8ToString(titlePtr), message = UTF8ToString(messagePtr);
+    var labels = UTF8ToString(buttonsPtr).split('\x1f');
+    var box = document.createElement('div');
+    box.className = 'latchkey-dialog';
+    box.setAttribute('role', 'dialog');
+    var panel = document.createElement('div');
+    var h = document.createElement('h2');
+    h.textContent = title;
+    var p = document.createElement('p');
+    p.textContent = message;
+    var row = document.createElement('div');
+    panel.append(h, p, row);
+    box.append(panel);
+    var done = function(index) {
+      document.removeEventListener('keydown', onKey, true);
+      box.remove();
+      LKPage.answer(id, index, '', '');
+    };
+    var onKey = function(e) {
+      if (e.key === 'Escape') {
+        e.stopPropagation();
+        done(labels.length - 1);
+      }
+    };
+    labels.forEach(function(label, i) {
+      var b = document.createElement('button');
+      b.textContent = label;
+      b.addEventListener('click', function() { done(i); });
+      row.append(b);
+    });
+    document.addEventListener('keydown', onKey, true);
+    document.body.append(box);
+    var first = row.querySelector('button');
+    if (first) first.focus();
+  },
+
+  lk_page_fetch__deps: ['$LKPage'],
+  lk_page_fetch: function(id, urlPtr) {
+    var url = UTF8ToString(urlPtr);
+    fetch(url, {credentials: 'omit', redirect: 'follow'}).then(function(r) {
+      return r.text().then(function(body) { LKPage.answer(id, r.status, body, ''); });
+    }).catch(function(e) {
+      LKPage.answer(id, 0, '', 'request failed: ' + (e && e.message || e));
+    });
+  },
+
+  lk_page_ready: function() {
+    var cb = Module['latchkeyReady'];
+    if (cb) cb();
+  },
+
+  lk_page_fail: function(messagePtr) {
+    var message = UTF8ToString(messagePtr);
+    console.error(message);
+    var cb = Module['latchkeyFailed'];
+    if (cb) cb(message);
+  },
+
+  lk_page_listen__deps: ['$LKPage', '$LKGL'],
+  lk_page_listen: function() {
+    LKPage.listen(LKGL.canvas());
+  },
+});

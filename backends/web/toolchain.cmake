@@ -1,0 +1,17 @@
+# Settings of the Emscripten configuration (emcmake cmake), read before any target is made.
+# Emscripten's sysroot hides the host's headers; nlohmann-json is header-only, so its folder alone is
+# linked in (all of /usr/include would shadow Emscripten's own libc headers).
+set(LK_WEB_INCLUDE ${CMAKE_BINARY_DIR}/web-include)
+file(MAKE_DIRECTORY ${LK_WEB_INCLUDE})
+if(NOT EXISTS ${LK_WEB_INCLUDE}/nlohmann)
+  file(CREATE_LINK /usr/include/nlohmann ${LK_WEB_INCLUDE}/nlohmann SYMBOLIC)
+endif()
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_SYSTEM_INCLUDE_DIRECTORIES
+                      ${LK_WEB_INCLUDE} INTERFACE_INCLUDE_DIRECTORIES ${LK_WEB_INCLUDE})
+# The game runs without exceptions; every coroutine warns that this compiler's fallback header goes away
+# in LLVM 15.
+add_compile_options(-fno-exceptions -Wno-deprecated-experimental-coroutine)
+set(LATCHKEY_SDL OFF CACHE BOOL "" FORCE)
+set(LATCHKEY_TESTS OFF CACHE BOOL "" FORCE)
+set(LATCHKEY_BENCH OFF CACHE BOOL "" FORCE)

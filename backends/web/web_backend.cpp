@@ -1,0 +1,197 @@
+#include "backends/web/web_backend.h"
+
+#include <cmath>
+#include <deque>
+
+#include "backends/web/js_calls.h"
+#include "backends/web/painter.h"
+#include "backends/web/services.h"
+#include "backends/web/web_state.h"
+#include "platform/input/input.h"
+#include "platform/log/log.h"
+#include "platform/render/camera.h"
+#include "platform/render/draw_list.h"
+
+namespace lk::web {
+
+namespace {
+
+constexpr std::size_t kCapturesKept = 8;
+WebBackend* g_current = nullptr;
+
+struct PointerEvent {
+    int kind = 0;
+    Vec2 px;
+    int button = 0;
+};
+
+}  // namespace
+
+struct WebBackend::Impl {
+    WebState state;
+    Textures textures;
+    TextCache text;
+    Painter painter{textures, text};
+    std::unique_ptr<WebPlatform> platform;
+    std::deque<PointerEvent> pointer_events;
+    int back_keys = 0;
+    std::deque<HostCall> host_calls;
+    std::function<void(const HostCall&)> host_handler;
+
+    std::vector<DrawItem> last_list;
+    Vec2 drawn_size{};
+    bool drawn = false;
+    bool announced = false;
+    int captures_made = 0;
+    std::deque<std::string> capture_names;
+
+    void take_captures() {
+        if (state.capture_requests.empty()) return;
+        auto requests = std::move(state.capture_requests);
+        state.capture_requests.clear();
+        Viewport v = letterbox(drawn_size);
+        int x = static_cast<int>(std::lround(v.x)), y = static_cast<int>(std::lround(v.y));
+        int w = static_cast<int>(std::lround(v.w)), h = static_cast<int>(std::lround(v.h));
+        for (auto& done : requests) {
+            int texture = lk_gl_capture(x, y, w, h);
+            if (!texture) {
+                log::warning("screen capture failed");
+                continue;
+            }
+            std::string name = "@capture/" + std::to_string(++captures_made);
+            textures.put(name, texture, {static_cast<float>(w), static_cast<float>(h)});
+            capture_names.push_back(name);
+            // Old captures go, so a long session does not pile up full-screen textures.
+            while (capture_names.size() > kCapturesKept) {
+                textures.drop(capture_names.front());
+                capture_names.pop_front();
+            }
+            if (done) state.deliveries.push_back([done = std::move(done), name, w, h] { done(name, w, h); });
+        }
+    }
+};
+
+std::unique_ptr<WebBackend> WebBackend::create(const std::string& data_dir, std::string* error) {
+    if (!lk_gl_start()) {
+        if (error) *error = "this browser cannot draw the game: WebGL is off or not supported";
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->state.textures = &impl->textures;
+    impl->platform = std::make_unique<WebPlatform>(impl->state, data_dir);
+    std::unique_ptr<WebBackend> backend(new WebBackend(std::move(impl)));
+    g_current = backend.get();
+    lk_page_listen();
+    return backend;
+}
+
+WebBackend::WebBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+WebBackend::~WebBackend() {
+    if (g_current == this) g_current = nullptr;
+}
+
+WebBackend* WebBackend::current() {
+    return g_current;
+}
+
+Platform& WebBackend::platform() {
+    return *impl_->platform;
+}
+
+bool WebBackend::package_build() {
+    return lk_page_package_build();
+}
+
+bool WebBackend::storage_ok() {
+    return lk_page_storage_ok();
+}
+
+bool WebBackend::quit_requested() const {
+    return impl_->state.quit;
+}
+
+void WebBackend::redraw() {
+    impl_->drawn = false;
+}
+
+void WebBackend::on_host_call(std::function<void(const HostCall&)> handler) {
+    impl_->host_handler = std::move(handler);
+}
+
+void WebBackend::pump(World& world) {
+    auto& s = impl_->state;
+    auto due = std::move(s.deliveries);
+    s.deliveries.clear();
+    for (auto& fn : due)
+        fn();
+    int w = 0, h = 0;
+    lk_gl_fit(&w, &h);
+    if (w > 0 && h > 0) s.canvas = {static_cast<float>(w), static_cast<float>(h)};
+    Input& input = world.input();
+    input.set_window_size(s.canvas);
+    for (auto& e : impl_->pointer_events) {
+        if (e.kind == 0)
+            input.pointer_down(e.px, e.button);
+        else if (e.kind == 1)
+            input.pointer_up(e.px, e.button);
+        else
+            input.pointer_move(e.px);
+    }
+    impl_->pointer_events.clear();
+    for (; impl_->back_keys > 0; --impl_->back_keys)
+        input.back_key();
+    auto calls = std::move(impl_->host_calls);
+    impl_->host_calls.clear();
+    for (auto& c : calls) {
+        if (impl_->host_handler)
+            impl_->host_handler(c);
+        else
+            log::warning("host call " + c.method + " ignored: the game is not running");
+    }
+}
+
+void WebBackend::render(World& world) {
+    auto& m = *impl_;
+    Vec2 size = m.state.canvas;
+    auto list = build_draw_list(world);
+    bool redraw =
+        !m.drawn || size != m.drawn_size || list != m.last_list || !m.state.capture_requests.empty();
+    if (redraw) {
+        m.painter.paint(list, size);
+        m.text.end_frame();
+        m.last_list = std::move(list);
+        m.drawn_size = size;
+        m.drawn = true;
+    }
+    m.take_captures();
+    if (!m.announced) {
+        m.announced = true;
+        lk_page_ready();
+    }
+}
+
+void WebBackend::pointer(int kind, float x, float y, int button) {
+    impl_->pointer_events.push_back({kind, {x, y}, button});
+}
+
+void WebBackend::back_key() {
+    ++impl_->back_keys;
+}
+
+void WebBackend::answer(int id, int code, std::string body, std::string error) {
+    auto& waiting = impl_->state.waiting;
+    auto it = waiting.find(id);
+    if (it == waiting.end()) return;
+    auto fn = std::move(it->second);
+    waiting.erase(it);
+    // Answers reach the game at the next frame, as on every other platform.
+    impl_->state.deliveries.push_back([fn = std::move(fn), code, body = std::move(body),
+                                       error = std::move(error)] { fn(code, body, error); });
+}
+
+void WebBackend::host_call(HostCall call) {
+    impl_->host_calls.push_back(std::move(call));
+}
+
+}  // namespace lk::web

@@ -1,0 +1,155 @@
+// Starts the game on a page: checks what the browser can do, downloads the program and what the title
+// page needs with a loading bar, then runs it. Sounds follow once the title page is up.
+//
+// The page sets, on this script's tag:
+//   data-package-build="true"   the game runs inside a host page that receives its messages
+//   data-host-origins="..."     space-separated origins of that host page ("self": this page's own)
+(function () {
+  'use strict';
+
+  var tag = document.currentScript;
+  var settings = {
+    packageBuild: tag.dataset.packageBuild === 'true',
+    hostOrigins: (tag.dataset.hostOrigins || 'self').split(/\s+/).filter(Boolean).map(function (o) {
+      return o === 'self' ? window.location.origin : o;
+    }),
+  };
+
+  var loading = document.getElementById('loading');
+  var bar = document.getElementById('loading-bar');
+  var percent = document.getElementById('loading-percent');
+  var canvas = document.getElementById('canvas');
+
+  function fail(message) {
+    var box = document.getElementById('message');
+    box.querySelector('p').textContent = message;
+    box.hidden = false;
+    loading.hidden = true;
+  }
+
+  function notice(message) {
+    var n = document.getElementById('notice');
+    n.querySelector('span').textContent = message;
+    n.querySelector('button').onclick = function () { n.hidden = true; };
+    n.hidden = false;
+  }
+
+  function progress(fraction) {
+    var p = Math.max(0, Math.min(100, Math.floor(fraction * 100)));
+    bar.style.width = p + '%';
+    percent.textContent = p + '%';
+    loading.setAttribute('aria-valuenow', String(p));
+  }
+
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+    fail('This browser cannot run the game: WebAssembly is switched off or not supported. ' +
+         'Try a current version of Chrome, Firefox, Safari or Edge.');
+    return;
+  }
+  if (!canvas.getContext('webgl')) {
+    fail('This browser cannot draw the game: WebGL is switched off or not supported. ' +
+         'Turn on hardware acceleration in the browser settings, or try another browser.');
+    return;
+  }
+
+  // The body of `url`, counting its bytes as they arrive.
+  function download(url, onBytes) {
+    return fetch(url).then(function (r) {
+      if (!r.ok) throw new Error(url + ': HTTP ' + r.status);
+      if (!r.body || !r.body.getReader) return r.arrayBuffer().then(function (b) { onBytes(b.byteLength); return b; });
+      var reader = r.body.getReader(), parts = [], size = 0;
+      function pump() {
+        return reader.read().then(function (step) {
+          if (step.done) {
+            var out = new Uint8Array(size), at = 0;
+            parts.forEach(function (p) { out.set(p, at); at += p.length; });
+            return out.buffer;
+          }
+          parts.push(step.value);
+          size += step.value.length;
+          onBytes(step.value.length);
+          return pump();
+        });
+      }
+      return pump();
+    });
+  }
+
+  function image(path, bytes) {
+    var type = /\.svg$/i.test(path) ? 'image/svg+xml' : /\.png$/i.test(path) ? 'image/png' : '';
+    var img = new Image();
+    img.src = URL.createObjectURL(new Blob([bytes], {type: type}));
+    return img.decode().then(function () { return img; }, function () {
+      console.warn('image could not be read: ' + path);
+      return null;
+    });
+  }
+
+  var content = 'content/';
+  fetch('manifest.json').then(function (r) {
+    if (!r.ok) throw new Error('manifest.json: HTTP ' + r.status);
+    return r.json();
+  }).then(function (manifest) {
+    var total = manifest.js.bytes + manifest.wasm.bytes +
+                manifest.boot.reduce(function (n, f) { return n + f.bytes; }, 0);
+    var got = 0;
+    var count = function (n) { got += n; progress(total > 0 ? got / total : 1); };
+    var images = new Map(), files = {};
+    var js = download(manifest.js.path, count);
+    var wasm = download(manifest.wasm.path, count);
+    var boot = Promise.all(manifest.boot.map(function (f) {
+      return download(content + f.path, count).then(function (bytes) {
+        if (/\.(svg|png)$/i.test(f.path)) {
+          return image(f.path, bytes).then(function (img) { if (img) images.set(f.path, img); });
+        }
+        files['/content/' + f.path] = new Uint8Array(bytes);
+      });
+    }));
+    return Promise.all([js, wasm, boot]).then(function (done) {
+      start(manifest, done[0], done[1], images, files);
+    });
+  }).catch(function (e) {
+    fail('The game could not be downloaded (' + e.message + '). Check the connection and reload the page.');
+  });
+
+  function start(manifest, jsBytes, wasmBytes, images, files) {
+    window.Module = {
+      canvas: canvas,
+      latchkey: settings,
+      latchkeyImages: images,
+      latchkeyFiles: files,
+      latchkeyContentUrl: content,
+      latchkeyHost: window.latchkeyPageHost,
+      instantiateWasm: function (imports, done) {
+        WebAssembly.instantiate(wasmBytes, imports).then(function (r) { done(r.instance); }, function (e) {
+          fail('The game could not start in this browser (' + e + ').');
+        });
+        return {};
+      },
+      latchkeyStorage: function (ok, why) {
+        if (!ok) {
+          notice('This browser keeps no saved games here (' + (why || 'storage refused') +
+                 '). You can play, but progress is lost when the page closes.');
+        }
+      },
+      latchkeyReady: function () {
+        loading.hidden = true;
+        canvas.focus();
+        // What the title page does not need comes now.
+        var later = manifest.later.map(function (f) { return f.path; });
+        if (window.Module.latchkeyAudio) window.Module.latchkeyAudio.preload(later.filter(function (p) {
+          return /\.ogg$/i.test(p);
+        }));
+        document.documentElement.dataset.ready = 'true';
+      },
+      latchkeyFailed: fail,
+      print: function (t) { console.log(t); },
+      printErr: function (t) { console.warn(t); },
+      onAbort: function (what) { fail('The game stopped because of an error (' + what + '). Reload the page.'); },
+    };
+    var script = document.createElement('script');
+    script.src = URL.createObjectURL(new Blob([jsBytes], {type: 'text/javascript'}));
+    script.onerror = function () { fail('The game could not start in this browser.'); };
+    document.body.appendChild(script);
+  }
+})();
