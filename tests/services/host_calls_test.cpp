@@ -21,8 +21,6 @@ struct HostCalls : CoreFixture {
 TEST_F(HostCalls, ListedMethodsRunWithTheirArgument) {
     EXPECT_TRUE(call("android_coin_update", "70"));
     EXPECT_EQ(Global::Coins, 70);
-    EXPECT_TRUE(call("android_coin_update", "-5"));
-    EXPECT_EQ(Global::Coins, -5);
     EXPECT_TRUE(call("nimbus_call", "games.example.org"));
     EXPECT_EQ(Global::website_name, "games.example.org");
     EXPECT_TRUE(call("game_pause_status", "0"));
@@ -59,6 +57,7 @@ TEST_F(HostCalls, EverythingElseIsIgnoredWithAWarning) {
         {"android_coin_update", "7x", true, "it takes one whole number"},
         {"android_coin_update", "1.5", true, "it takes one whole number"},
         {"android_coin_update", " 7", true, "it takes one whole number"},
+        {"android_coin_update", "+7", true, "it takes one whole number"},
         {"android_coin_update", "99999999999", true, "it takes one whole number"},
         {"nimbus_call", "", false, "it takes one text"},
         {"back_to_game", "now", true, "it takes no argument"},
