@@ -83,5 +83,7 @@ void Global::on_start() {
         if (coin_txt)
             if (auto* label = coin_txt->get<lk::TextLabel>()) label->text = std::to_string(Coins);
     }
+    // The walkthrough may have just become free: its button shows unlocked, not priced.
+    purchase_checker();
     remote_config_request();
 }

@@ -1,0 +1,198 @@
+// The side menu: paid helps, the input gate, the sound switch and each button on each platform.
+#include <gtest/gtest.h>
+
+#include "menus/developer_page.h"
+#include "menus_world.h"
+#include "platform/render/animation.h"
+
+using namespace menus_test;
+
+namespace {
+const char* kHost = "send_message_fun(Quillmoor_1,";
+}
+
+struct SideMenu : MenusWorld {};
+
+TEST_F(SideMenu, AHelpIsPaidOnceAndOnlyWithEnoughCoins) {
+    struct Case {
+        const char* button;
+        bool* flag;
+        bool in_view;
+    };
+    // The walkthrough is free off the phone, so it is sold on Android here.
+    settings.platform = lk::PlatformId::android;
+    for (Case c :
+         {Case{"Area_Show", &Global::area_activated, false},
+          Case{"Video_Btn", &Global::video_activated, false}, Case{"Book", &Global::book_activated, true}}) {
+        SCOPED_TRACE(c.button);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        lk::reset_all_class_state();
+        play();
+        if (c.in_view) open_view();
+        run(1);  // what the area map locks is over
+
+        Global::Coins = 9;
+        std::string before = save_bytes();
+        press(c.button);
+        EXPECT_EQ(Global::Coins, 9);
+        EXPECT_FALSE(*c.flag);
+        EXPECT_FALSE(Global::mouse_enabled);
+        EXPECT_TRUE(at("Left_menu/Coins").get<lk::Animation>()->is_playing());
+        EXPECT_FALSE(shown("zoom_container/Zoom_Book"));
+        EXPECT_EQ(save_bytes(), before);
+        run(1.2f);
+        EXPECT_TRUE(Global::mouse_enabled);
+
+        Global::Coins = 10;
+        press(c.button);
+        EXPECT_EQ(Global::Coins, 0);
+        EXPECT_TRUE(*c.flag);
+        EXPECT_FALSE(shown(std::string("Left_menu/") + c.button + "/coin"));
+        EXPECT_TRUE(shown(std::string("Left_menu/") + c.button + "/i_con"));
+        EXPECT_EQ(at("Left_menu/Coins/count").get<lk::TextLabel>()->text, "0");
+        if (c.in_view) {
+            EXPECT_TRUE(Global::book_arr[1]);
+            EXPECT_TRUE(shown("zoom_container/Zoom_Book/book1"));
+            tap("zoom_container/Zoom_Book/Book_close");
+        }
+        run(3);
+
+        Global::Coins = 4;
+        press(c.button);
+        EXPECT_EQ(Global::Coins, 4);
+        EXPECT_TRUE(Global::mouse_enabled || std::string(c.button) == "Area_Show");
+    }
+}
+
+TEST_F(SideMenu, TheBookBoughtInAViewPastItsPagesIsUnlockedByItsFlagAlone) {
+    play();
+    open_view();
+    Global::current_zoom = 30;
+    Global::Coins = 10;
+    press("Book");
+    EXPECT_TRUE(Global::book_activated);
+    EXPECT_EQ(Global::book_arr.count(), 0);
+    EXPECT_EQ(Global::Coins, 0);
+}
+
+TEST_F(SideMenu, PressesWithInputOffAreIgnored) {
+    settings.package_build = true;
+    play();
+    Global::Coins = 50;
+    host_calls().clear();
+    std::string before = save_bytes();
+    Global::mouse_enabled = false;
+    for (const char* b :
+         {"Book", "Video_Btn", "Area_Show", "Purchase", "More_Games", "Home", "Android", "Sound"})
+        press(b);
+    EXPECT_EQ(Global::Coins, 50);
+    EXPECT_FALSE(Global::area_activated || Global::book_activated);
+    EXPECT_TRUE(shown("Left_menu/Sound/on"));
+    EXPECT_TRUE(Global::bg_music && Global::vfx_sound);
+    EXPECT_TRUE(host_calls().empty());
+    EXPECT_TRUE(urls().empty());
+    EXPECT_EQ(save_bytes(), before);
+}
+
+TEST_F(SideMenu, FourSoundPressesComeBackAndRestartTheMusicOnce) {
+    play();
+    int music = plays("sounds/Bg_snd.wav");
+    struct Step {
+        const char* icon;
+        bool music, effects;
+    };
+    for (Step s : {Step{"music_off", false, true}, Step{"all_off", false, false}, Step{"on", true, true},
+                   Step{"music_off", false, true}}) {
+        tap("Left_menu/Sound");
+        run(0.1f);
+        SCOPED_TRACE(s.icon);
+        for (const char* icon : {"on", "music_off", "all_off"})
+            EXPECT_EQ(shown(std::string("Left_menu/Sound/") + icon), std::string(icon) == s.icon);
+        EXPECT_EQ(Global::bg_music, s.music);
+        EXPECT_EQ(Global::vfx_sound, s.effects);
+    }
+    EXPECT_EQ(plays("sounds/Bg_snd.wav"), music + 1);
+    // No icon shown: nothing to cycle.
+    for (const char* icon : {"on", "music_off", "all_off"})
+        at(std::string("Left_menu/Sound/") + icon).set_active(false);
+    press("Sound");
+    EXPECT_FALSE(Global::bg_music);
+}
+
+TEST_F(SideMenu, EachButtonDoesWhatItsPlatformOffers) {
+    enum Build { desktop, web, android, host };
+    struct Case {
+        Build build;
+        const char* button;
+        std::vector<std::string> host, urls;
+        const char* popup;  // shown afterwards, or ""
+    };
+    const std::string walk = "https://video.example/walkthrough", more = "https://games.example/more";
+    std::vector<Case> cases = {
+        {desktop, "Video_Btn", {}, {walk}, ""},
+        {web, "Video_Btn", {}, {walk}, ""},
+        {android, "Video_Btn", {}, {"https://video.example.com/watch?v=w4lk-1"}, ""},
+        {host, "Video_Btn", {"Youtube,Youtube"}, {}, ""},
+        {desktop, "More_Games", {}, {more}, ""},
+        {web, "More_Games", {}, {more}, ""},
+        {android, "More_Games", {}, {}, "More_Games"},
+        {host, "More_Games", {"More_Games,More_Games"}, {}, ""},
+        {desktop, "Android", {}, {"https://store.example/dev?id=latchkey"}, ""},
+        {web, "Android", {}, {}, "More_Games"},
+        {android, "Android", {}, {"https://store.example/dev?id=latchkey"}, ""},
+        {desktop, "Purchase", {}, {}, "RV_Popup"},
+        {host, "Purchase", {"Purchase,Purchase"}, {}, ""},
+        {web, "Home", {}, {}, ""},
+        {host, "Home", {"percentage,", "Home,Home"}, {}, ""},
+        {desktop, "Unknown", {}, {}, ""},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " on build " + std::to_string(c.build));
+        lk::reset_all_class_state();
+        settings.platform = c.build == web || c.build == host ? lk::PlatformId::web
+                            : c.build == android              ? lk::PlatformId::android
+                                                              : lk::PlatformId::desktop;
+        settings.package_build = c.build == host;
+        play();
+        Global::video_activated = true;
+        run(0.5f);
+        host_calls().clear();
+        if (std::string(c.button) == "Unknown") at("Left_menu/More_Games").set_name("Unknown");
+        press(c.button);
+        std::vector<std::string> sent;
+        for (auto& call : host_calls())
+            if (call.rfind(kHost, 0) == 0) sent.push_back(call.substr(std::string(kHost).size()));
+        ASSERT_EQ(sent.size(), c.host.size());
+        for (std::size_t i = 0; i < sent.size(); ++i)
+            EXPECT_EQ(sent[i].rfind(c.host[i], 0), 0u) << sent[i];
+        EXPECT_EQ(urls(), c.urls);
+        for (const char* popup : {"More_Games", "RV_Popup"})
+            EXPECT_EQ(shown(popup), std::string(popup) == c.popup) << popup;
+        EXPECT_EQ(shown("Bg1"), std::string(c.popup).empty());
+        if (std::string(c.button) == "Unknown") {
+            EXPECT_TRUE(logged(lk::LogLevel::debug, "function_empty"));
+        }
+    }
+}
+
+TEST(DeveloperPage, TheFirstBrandInTheApplicationIdPicksThePage) {
+    lk::Settings s;
+    s.services = {{"menus.brand1", "Latchkey"},  {"menus.brand1.developer_page", "page1"},
+                  {"menus.brand2", "Quillmoor"}, {"menus.brand2.developer_page", "page2"},
+                  {"menus.brand3", "Nimbus"},    {"menus.brand3.developer_page", "page3"}};
+    struct Case {
+        const char* app_id;
+        const char* page;
+    };
+    for (Case c : {Case{"com.Latchkey.attic", "page1"}, Case{"com.quillmoor.cellar", "page2"},
+                   Case{"com.nimbus.latchkey", "page1"}, Case{"com.NIMBUS.x", "fallback"},
+                   Case{"org.other.game", "fallback"}, Case{"", "fallback"}})
+        EXPECT_EQ(menus::developer_page(s, c.app_id, "fallback"), c.page) << c.app_id;
+    EXPECT_EQ(menus::developer_page(lk::Settings{}, "com.latchkey.x", "fallback"), "fallback");
+
+    s.services["menus.video_site"] = "video.example.com";
+    EXPECT_EQ(menus::video_watch_page(s, "a&b=c d"), "https://video.example.com/watch?v=a%26b%3Dc%20d");
+    EXPECT_EQ(menus::video_watch_page(s, ""), "");
+    EXPECT_EQ(menus::video_watch_page(lk::Settings{}, "abc"), "");
+}
