@@ -22,15 +22,18 @@ bool shown_besides(lk::Node& root, const char* name, const lk::Node& closing) {
 constexpr float kShieldWidth = 6400;
 constexpr float kShieldHeight = 2880;
 
-// A popup takes every press on the screen: one with no collider of its own gets one that covers it,
-// drawn (and so pressed) at the popup's own sorting order, beneath the popup's buttons.
+// A popup takes every press on the screen: one with no collider that covers the screen gets one, drawn
+// (and so pressed) at the popup's own sorting order, beneath the popup's buttons.
 void shield(lk::Node& popup) {
-    if (popup.get<lk::BoxCollider>()) return;
     lk::Vec3 s = popup.lossy_scale();
     lk::Vec3 root = popup.parent() ? popup.parent()->lossy_scale() : lk::Vec3{1, 1, 1};
     if (s.x == 0 || s.y == 0) return;
-    auto& c = popup.add<lk::BoxCollider>();
-    c.size = {kShieldWidth * std::abs(root.x / s.x), kShieldHeight * std::abs(root.y / s.y)};
+    lk::Vec2 size{kShieldWidth * std::abs(root.x / s.x), kShieldHeight * std::abs(root.y / s.y)};
+    for (auto& c : popup.components())
+        if (auto* box = dynamic_cast<lk::BoxCollider*>(c.get());
+            box && box->size.x >= size.x && box->size.y >= size.y)
+            return;
+    popup.add<lk::BoxCollider>().size = size;
 }
 }  // namespace
 

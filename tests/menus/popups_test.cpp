@@ -9,19 +9,25 @@ using namespace menus_test;
 struct Popups : MenusWorld {};
 
 TEST_F(Popups, APopupOverTheTitlePageTakesItsTapsAndClosesBackToIt) {
-    start();
-    back();
-    ASSERT_TRUE(shown("Exit"));
-    tap("Title/Play_Page/New");
-    EXPECT_FALSE(shown("Title/inst"));
-    tap("Exit/No");
-    EXPECT_FALSE(shown("Exit"));
-    EXPECT_TRUE(shown("Title"));
-    EXPECT_TRUE(Global::mouse_enabled);
-    for (const char* play_screen : {"Bg1", "Left_menu", "inventory"})
-        EXPECT_FALSE(shown(play_screen)) << play_screen;
-    tap("Title/Play_Page/New");
-    EXPECT_TRUE(shown("Title/inst"));
+    // With no collider of its own, and with one smaller than the screen.
+    for (bool own_collider : {false, true}) {
+        SCOPED_TRACE(own_collider);
+        lk::reset_all_class_state();
+        start();
+        if (own_collider) at("Exit").add<lk::BoxCollider>().size = {100, 100};
+        back();
+        ASSERT_TRUE(shown("Exit"));
+        tap("Title/Play_Page/New");
+        EXPECT_FALSE(shown("Title/inst"));
+        tap("Exit/No");
+        EXPECT_FALSE(shown("Exit"));
+        EXPECT_TRUE(shown("Title"));
+        EXPECT_TRUE(Global::mouse_enabled);
+        for (const char* play_screen : {"Bg1", "Left_menu", "inventory"})
+            EXPECT_FALSE(shown(play_screen)) << play_screen;
+        tap("Title/Play_Page/New");
+        EXPECT_TRUE(shown("Title/inst"));
+    }
 }
 
 TEST_F(Popups, TheBackKeyOpensThenClosesTheExitQuestionInEveryView) {
