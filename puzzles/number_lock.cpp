@@ -347,6 +347,9 @@ void puzzles::find_number_lock_faults(const NumberLock& lock, PanelFaults& fault
                                   std::to_string(NumberLock::kMaxButtons)});
     if (found == 0) faults.push_back({"", "no buttons b1, b2, ... under the lock's node"});
 
+    if (!items::number_in_name(n.name(), 4) || n.name().rfind("zoom", 0) != 0)
+        faults.push_back(
+            {"", "a lock sits on its zoom view node (\"zoom\" + number), where the skip button finds it"});
     const bool grid_view = n.name() == "zoom15";
     if (lock.answer.empty()) {
         if (!grid_view) faults.push_back({"answer", "answer is empty; the lock opens only by a skip"});

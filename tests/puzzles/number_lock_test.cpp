@@ -274,6 +274,7 @@ TEST(LockContent, FaultsAreFoundByCheckAndLoggedWhereTheLockStarts) {
         const char* answer;
         const char* fault;  // "" = none
         const char* json_path;
+        const char* node = "zoom30";
     };
     const Case cases[] = {
         {"sound", R"({"name":"b1"},{"name":"b2"})", "0,1,", "", ""},
@@ -285,13 +286,16 @@ TEST(LockContent, FaultsAreFoundByCheckAndLoggedWhereTheLockStarts) {
          "/root/children/0/children/0/components/0/answer"},
         {"too few entries", R"({"name":"b1"},{"name":"b2"})", "0,", "lists 1 entries for 2 buttons",
          "/root/children/0/children/0/components/0/answer"},
+        {"not on its view node", R"({"name":"b1"},{"name":"b2"})", "0,1,", "sits on its zoom view node",
+         "/root/children/0/children/0/components/0", "lock30"},
     };
     lk::register_all_components();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string scene = R"({"root":{"name":"Canvas","children":[{"name":"zoom_container","children":[
-            {"name":"zoom30","components":[{"type":"NumberLock","answer":")" +
-                            std::string(c.answer) + R"("}],"children":[)" + c.buttons + "]}]}]}}";
+            {"name":")" + std::string(c.node) +
+                            R"(","components":[{"type":"NumberLock","answer":")" + std::string(c.answer) +
+                            R"("}],"children":[)" + c.buttons + "]}]}]}}";
         auto errors = lk::check_scene_content_text(scene, "lock.json", "");
         if (*c.fault == 0) {
             EXPECT_TRUE(errors.empty()) << errors[0].text();
@@ -299,7 +303,7 @@ TEST(LockContent, FaultsAreFoundByCheckAndLoggedWhereTheLockStarts) {
         }
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(errors[0].json_path, c.json_path);
-        const std::string prefix = "NumberLock zoom_container/zoom30: ";
+        const std::string prefix = "NumberLock zoom_container/" + std::string(c.node) + ": ";
         EXPECT_EQ(errors[0].reason.rfind(prefix, 0), 0u) << errors[0].reason;
         EXPECT_NE(errors[0].reason.find(c.fault), std::string::npos) << errors[0].reason;
 
