@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/content_tools.h"
 #include "app/game_session.h"
 #include "app/options.h"
 #include "app/register_components.h"
@@ -239,6 +240,11 @@ int run_command_line(const std::vector<std::string>& args, std::ostream& out, st
 
     register_all_components();
     if (o.mode == Options::Mode::check) return run_check(p, out, err);
+    if (o.mode == Options::Mode::components) return run_components(out);
+    if (o.mode == Options::Mode::graph) {
+        if (!is_file(p.scene)) return print_scene_missing(err, p.scene, o);
+        return run_graph(p.scene, p.content_dir, o.out, out, err);
+    }
     return run_game(p, out, err);
 }
 

@@ -26,6 +26,9 @@ std::string usage_text() {
     return "usage: latchkey [options]                 play in a window\n"
            "       latchkey --headless [options]      no window, no audio device, virtual clock\n"
            "       latchkey check [SCENE]             validate a scene file, listing every content error\n"
+           "       latchkey graph [SCENE] [--out F]   the scene's progress graph as Graphviz DOT (F.svg too\n"
+           "                                          when dot is installed)\n"
+           "       latchkey components                every component class and field scene files may use\n"
            "options:\n"
            "  --scene PATH          scene file (default: the shipped game)\n"
            "  --data-dir DIR        where the save file lives (default: the per-user data folder)\n"
@@ -37,6 +40,7 @@ std::string usage_text() {
            "  --seconds S           stop after S seconds of game time\n"
            "  --screenshot FILE     write a PNG of the last frame\n"
            "  --first-frame         quit as soon as the first frame has been drawn\n"
+           "  --watch               reload the scene when one of its files changes (desktop)\n"
            "  --help                this text\n"
            "exit codes: 0 ok, 1 run error (bad scene, no display), 2 bad command line, settings or script,\n"
            "            3 a replay expect failed\n";
@@ -46,10 +50,13 @@ OptionsResult parse_options(const std::vector<std::string>& args) {
     OptionsResult r;
     Options& o = r.options;
     std::size_t i = 0;
-    if (!args.empty() && args[0] == "check") {
-        o.mode = Options::Mode::check;
+    if (!args.empty() && (args[0] == "check" || args[0] == "graph")) {
+        o.mode = args[0] == "check" ? Options::Mode::check : Options::Mode::graph;
         ++i;
         if (i < args.size() && args[i].rfind("--", 0) != 0) o.check_scene = args[i++];
+    } else if (!args.empty() && args[0] == "components") {
+        o.mode = Options::Mode::components;
+        ++i;
     }
     for (; i < args.size(); ++i) {
         std::string name = args[i];
@@ -96,6 +103,10 @@ OptionsResult parse_options(const std::vector<std::string>& args) {
             good = flag(o.headless);
         } else if (name == "--first-frame") {
             good = flag(o.first_frame);
+        } else if (name == "--watch") {
+            good = flag(o.watch);
+        } else if (name == "--out") {
+            good = value(o.out);
         } else if (name == "--package-build") {
             good = flag(o.package_build);
         } else if (name == "--scene") {
@@ -132,8 +143,18 @@ OptionsResult parse_options(const std::vector<std::string>& args) {
         }
         if (!good) return r;
     }
-    if (o.mode == Options::Mode::check && (!o.replay.empty() || o.seconds || !o.screenshot.empty())) {
-        r.error = "check takes no --replay, --seconds or --screenshot";
+    bool tool = o.mode == Options::Mode::check || o.mode == Options::Mode::graph ||
+                o.mode == Options::Mode::components;
+    if (tool && (!o.replay.empty() || o.seconds || !o.screenshot.empty() || o.watch)) {
+        r.error = "check, graph and components take no --replay, --seconds, --screenshot or --watch";
+        return r;
+    }
+    if (!o.out.empty() && o.mode != Options::Mode::graph) {
+        r.error = "--out is an option of graph";
+        return r;
+    }
+    if (o.watch && o.headless) {
+        r.error = "--watch reloads a game shown in a window; it takes no --headless";
         return r;
     }
     return r;

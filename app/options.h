@@ -7,11 +7,13 @@
 namespace lk {
 
 struct Options {
-    enum class Mode { play, check, help };
+    enum class Mode { play, check, graph, components, help };
     Mode mode = Mode::play;
     bool headless = false;
     std::string scene;                    // "" : the shipped game
-    std::string check_scene;              // check [SCENE]; "" : the shipped game
+    std::string check_scene;              // check / graph [SCENE]; "" : the shipped game
+    std::string out;                      // graph: the DOT file to write ("" : standard output)
+    bool watch = false;                   // play: reload the scene when its files change
     std::string data_dir;                 // "" : the settings file, else the per-user folder
     std::string settings_path;            // "" : content/settings.json when present
     std::string content_dir;              // "" : found from the build or beside the executable

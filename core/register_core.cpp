@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/core_checks.h"
 #include "core/global.h"
 #include "core/title.h"
 #include "menus/audio_manager.h"
@@ -122,6 +123,7 @@ void register_core_components() {
     reg.add<SimpleRectangle>("SimpleRectangle");
     reg.add<particle_size_change>("particle_size_change");
     reg.add<Auto_Align>("Auto_Align");
+    content::register_core_checks();
 
     // Item icons for `drag item:N` are found by the inventory bar's own resolver.
     lk::register_world_expect_resolver("core", global_field);

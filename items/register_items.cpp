@@ -8,6 +8,7 @@
 #include "items/enum_field.h"
 #include "items/hit_script.h"
 #include "items/inventory_script.h"
+#include "items/item_checks.h"
 #include "items/object_collect.h"
 #include "items/property.h"
 #include "platform/core/class_state.h"
@@ -41,6 +42,7 @@ void register_items_components() {
     reg.add<AndroidComplete>("AndroidComplete");
     reg.add<Door_script>("Door_script");
     items::add_enum_field(reg.add<HitScript>("HitScript"), "Hit_move_type", &HitScript::Hit_move_type, 0, 4);
+    register_item_checks();
 
     Global::reflect_more([](lk::Reflector<Global>& r) {
         r.field("box_add", &Global::box_add);

@@ -9,6 +9,7 @@
 #include "rooms/bg_enter.h"
 #include "rooms/bgmove.h"
 #include "rooms/container_zoom.h"
+#include "rooms/room_checks.h"
 #include "rooms/zoom_touch.h"
 #include "services/my_screenshot.h"
 
@@ -22,6 +23,7 @@ void register_rooms_components() {
     reg.add<Container_Zoom>("Container_Zoom");
     reg.add<Click_fun>("Click_fun");
     reg.add<MyScreenShot>("MyScreenShot");
+    register_room_checks();
     static bool global_fields = false;
     if (!global_fields) {
         global_fields = true;

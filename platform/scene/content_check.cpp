@@ -108,12 +108,14 @@ void add_scene_check(std::string name, CheckPhase phase, ScenePass pass) {
 }
 
 std::vector<SceneError> run_content_checks(const Node& root, const SceneSources& sources,
-                                           const std::string& scene_file, const std::string& content_dir) {
+                                           const std::string& scene_file, const std::string& content_dir,
+                                           const std::function<void(ContentCheck&)>& done) {
     ContentCheck check(root, sources, scene_file, content_dir);
     run_rules(root, check);
     for (CheckPhase phase : {CheckPhase::collect, CheckPhase::verify})
         for (auto& p : passes())
             if (p.phase == phase) p.pass(check);
+    if (done) done(check);
     return check.take_errors();
 }
 

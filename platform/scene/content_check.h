@@ -80,9 +80,11 @@ using ScenePass = std::function<void(ContentCheck&)>;
 // A pass added again under the same name replaces the first.
 void add_scene_check(std::string name, CheckPhase phase, ScenePass pass);
 
-// Every component rule, then every pass, on a loaded tree.
+// Every component rule, then every pass, on a loaded tree; `done`, when given, sees the finished run
+// (its shared data) before it ends.
 std::vector<SceneError> run_content_checks(const Node& root, const SceneSources& sources,
-                                           const std::string& scene_file, const std::string& content_dir);
+                                           const std::string& scene_file, const std::string& content_dir,
+                                           const std::function<void(ContentCheck&)>& done = {});
 
 // Loads the scene as the game would; the loader's errors when it does not load, else the content
 // checks' errors. The loader's warnings go to `warnings` when given.

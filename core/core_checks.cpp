@@ -1,0 +1,195 @@
+#include "core/core_checks.h"
+
+#include <algorithm>
+#include <map>
+
+#include "core/content_terms.h"
+#include "core/global.h"
+#include "core/progress_model.h"
+#include "platform/core/node.h"
+#include "platform/core/registry.h"
+#include "platform/scene/content_check.h"
+
+namespace content {
+
+namespace {
+
+const Global* scene_global(const lk::ContentCheck& check) {
+    return check.root().get<Global>();
+}
+
+std::string missing_reason(const Fact& f) {
+    std::string n = std::to_string(f.number);
+    switch (f.kind) {
+        case FactKind::obj:
+            return "the scene has no item " + n + " (a node \"obj" + n + "\" with Object_Collect)";
+        case FactKind::seen:
+            return "nothing sets clue " + n + " (a seen_true list, a saw_another_hint or an inner-view list)";
+        case FactKind::code:
+            return "no puzzle panel in view " + n + " solves it";
+        case FactKind::door:
+            return "the scene has no door " + n;
+        case FactKind::hit:
+            return "no target takes hit " + n;
+        case FactKind::bg:
+            return "the scene has no background \"Bg" + n + "\"";
+        case FactKind::view:
+            return "no zoom hotspot \"zoom" + n + "\" opens view " + n;
+        case FactKind::inner:
+            return "no container opens inner view " + n;
+        case FactKind::shown:
+            return "nothing shows it";
+    }
+    return "nothing gives it";
+}
+
+void check_references(lk::ContentCheck& check) {
+    const ProgressModel& model = progress_model(check);
+    std::set<Fact> given = model.given();
+    for (auto& r : model.references())
+        if (!given.count(r.fact))
+            check.error_at(r.spot, r.what + " names " + r.fact.noun() + ", but " + missing_reason(r.fact));
+}
+
+std::string joined(const std::vector<Fact>& facts, const char* sep) {
+    std::string out;
+    for (auto& f : facts)
+        out += (out.empty() ? "" : sep) + f.text();
+    return out;
+}
+
+void check_reachable(lk::ContentCheck& check) {
+    const Global* g = scene_global(check);
+    if (!g) return;
+    const ProgressModel& model = progress_model(check);
+    ProgressModel::Reach r = model.reach();
+    std::vector<std::string> endings;
+    bool can_end = false;
+    for (std::size_t i = 0; i < model.steps().size(); ++i) {
+        const Step& s = model.steps()[i];
+        if (s.ends_game) {
+            endings.push_back(s.label);
+            can_end = can_end || r.fired[i];
+        }
+        if (r.fired[i]) continue;
+        std::vector<Fact> missing;
+        std::vector<Fact> needs = s.needs;
+        if (s.at)
+            for (auto& f : model.place_needs(*s.at))
+                needs.push_back(f);
+        for (auto& f : needs)
+            if (!r.facts.count(f)) missing.push_back(f);
+        std::string why = missing.empty() ? "" : "it needs " + joined(missing, " and ");
+        bool any = s.needs_any.empty() || std::any_of(s.needs_any.begin(), s.needs_any.end(),
+                                                      [&](const Fact& f) { return r.facts.count(f); });
+        if (!any)
+            why += std::string(why.empty() ? "it needs " : ", and ") + "one of " + joined(s.needs_any, ", ");
+        check.error_at(s.spot, s.label + " can never be reached from a new game: " + why);
+    }
+    if (endings.empty())
+        check.error(*g, "", "nothing ends the game: give the last target or zoom hotspot a char_scale");
+    else if (!can_end)
+        check.error(*g, "",
+                    "the game cannot be finished from a new game: nothing that ends it can be reached");
+
+    // An item that only fills the bar is a dead end for the player.
+    std::set<int> used = model.used_items();
+    for (auto& s : model.steps()) {
+        for (auto& f : s.needs)
+            if (f.kind == FactKind::obj) used.insert(f.number);
+        for (auto& f : s.needs_any)
+            if (f.kind == FactKind::obj) used.insert(f.number);
+    }
+    for (auto& ref : model.references())
+        if (ref.fact.kind == FactKind::obj) used.insert(ref.fact.number);
+    for (auto& s : model.steps())
+        if (s.kind == "item")
+            for (auto& f : s.gives)
+                if (f.kind == FactKind::obj && !used.count(f.number))
+                    check.error_at(s.spot,
+                                   "item " + std::to_string(f.number) +
+                                       " can be taken but nothing uses it: no target accepts it, no "
+                                       "container opens with it and no condition or removal names it");
+}
+
+void check_progress_count(lk::ContentCheck& check) {
+    const Global* g = scene_global(check);
+    if (!g) return;
+    std::map<std::string, int> by_kind;
+    int total = 0;
+    for (auto& s : progress_model(check).steps())
+        if (s.progress) {
+            by_kind[s.kind] += s.progress;
+            total += s.progress;
+        }
+    if (g->total_progress_count == total) return;
+    std::string parts;
+    for (auto& [kind, n] : by_kind)
+        parts += (parts.empty() ? "" : ", ") + std::to_string(n) + " " + kind + (n == 1 ? "" : "s");
+    check.error(*g, "total_progress_count",
+                "total_progress_count is " + std::to_string(g->total_progress_count) +
+                    " but the scene offers " + std::to_string(total) + " progress steps" +
+                    (parts.empty() ? "" : " (" + parts + ")"));
+}
+
+// The sound table is read through the registry, so this check needs no class of a higher layer.
+void find_sound_tables(const lk::Node& n, std::vector<const lk::Component*>& out) {
+    for (auto& c : n.components())
+        if (c->type_name() == "AudioManager") out.push_back(c.get());
+    for (auto& child : n.children())
+        find_sound_tables(*child, out);
+}
+
+void check_sounds(lk::ContentCheck& check) {
+    const Global* g = scene_global(check);
+    if (!g) return;
+    std::vector<const lk::Component*> tables;
+    find_sound_tables(check.root(), tables);
+    if (tables.empty()) {
+        check.error(*g, "", "the scene has no AudioManager: no sound the game plays can be found");
+        return;
+    }
+    const lk::Component& table = *tables.front();
+    const lk::TypeInfo* t = lk::Registry::instance().find_for(table);
+    const lk::FieldInfo* sounds = t ? t->field("sounds") : nullptr;
+    if (!sounds || sounds->kind != lk::FieldKind::Records) return;
+    const void* self = t->self_const(&table);
+    const lk::FieldInfo* name_field = nullptr;
+    const lk::FieldInfo* clip_field = nullptr;
+    for (auto& f : sounds->element_fields) {
+        if (f.name == "name") name_field = &f;
+        if (f.name == "clip") clip_field = &f;
+    }
+    if (!name_field) return;
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < sounds->size(self); ++i) {
+        const void* e = sounds->element_const(self, i);
+        lk::FieldValue v = name_field->get(e);
+        if (auto* s = std::get_if<std::string>(&v)) names.insert(*s);
+        if (clip_field) {
+            lk::FieldValue c = clip_field->get(e);
+            auto* clip = std::get_if<std::string>(&c);
+            if (clip && !clip->empty() && !check.content_file_exists(*clip))
+                check.error(table, "sounds/" + std::to_string(i) + "/clip",
+                            "no file \"" + *clip + "\" in the content folder");
+        }
+    }
+    for (auto& played : played_sounds())
+        if (!names.count(played))
+            check.error(table, "sounds", "the game plays \"" + played + "\", which the sound table lacks");
+}
+
+}  // namespace
+
+void register_core_checks() {
+    lk::Registry::instance().add_content_rule<Global>(
+        "zoom container", [](const Global& g, lk::ContentCheck& check) {
+            progress_model(check).set_zoom_container(g.zoom_container.get());
+        });
+    lk::add_scene_check("named facts exist", lk::CheckPhase::verify, check_references);
+    lk::add_scene_check("reachable from a new game", lk::CheckPhase::verify, check_reachable);
+    lk::add_scene_check("progress count", lk::CheckPhase::verify, check_progress_count);
+    lk::add_scene_check("sound table", lk::CheckPhase::verify, check_sounds);
+}
+
+}  // namespace content
