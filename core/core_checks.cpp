@@ -47,7 +47,7 @@ void check_references(lk::ContentCheck& check) {
     const ProgressModel& model = progress_model(check);
     std::set<Fact> given = model.given();
     for (auto& r : model.references())
-        if (!given.count(r.fact))
+        if (r.fact.kind == FactKind::bg ? !model.backgrounds().count(r.fact.number) : !given.count(r.fact))
             check.error_at(r.spot, r.what + " names " + r.fact.noun() + ", but " + missing_reason(r.fact));
 }
 
@@ -65,25 +65,66 @@ void check_reachable(lk::ContentCheck& check) {
     ProgressModel::Reach r = model.reach();
     std::vector<std::string> endings;
     bool can_end = false;
-    for (std::size_t i = 0; i < model.steps().size(); ++i) {
+    // What each unreached step lacks, and which steps give each fact.
+    std::size_t count = model.steps().size();
+    std::vector<std::vector<Fact>> missing(count);
+    std::map<Fact, std::vector<std::size_t>> givers;
+    for (std::size_t i = 0; i < count; ++i)
+        for (auto& f : model.steps()[i].gives)
+            givers[f].push_back(i);
+    for (std::size_t i = 0; i < count; ++i) {
         const Step& s = model.steps()[i];
         if (s.ends_game) {
             endings.push_back(s.label);
             can_end = can_end || r.fired[i];
         }
         if (r.fired[i]) continue;
-        std::vector<Fact> missing;
         std::vector<Fact> needs = s.needs;
         if (s.at)
             for (auto& f : model.place_needs(*s.at))
                 needs.push_back(f);
         for (auto& f : needs)
-            if (!r.facts.count(f)) missing.push_back(f);
-        std::string why = missing.empty() ? "" : "it needs " + joined(missing, " and ");
+            if (!r.facts.count(f)) missing[i].push_back(f);
+    }
+    // A step left out only because an earlier one is is not reported again: each report names a
+    // cause. A step is explained when something it lacks has no giver, or only explained givers;
+    // what stays unexplained waits on itself (a cycle) and is reported as well.
+    std::vector<bool> explained(count, false), root(count, false);
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (r.fired[i] || explained[i]) continue;
+            auto dead = [&](const Fact& f) {
+                auto& by = givers[f];
+                return std::all_of(by.begin(), by.end(), [&](std::size_t k) { return explained[k]; });
+            };
+            auto ungiven = [&](const Fact& f) { return givers[f].empty(); };
+            const auto& any = model.steps()[i].needs_any;
+            bool any_missing = !any.empty() && std::none_of(any.begin(), any.end(), [&](const Fact& f) {
+                return r.facts.count(f) > 0;
+            });
+            for (auto& f : missing[i])
+                if (dead(f)) {
+                    explained[i] = true;
+                    root[i] = ungiven(f);
+                    if (root[i]) break;
+                }
+            if (!explained[i] && any_missing && std::all_of(any.begin(), any.end(), dead)) {
+                explained[i] = true;
+                root[i] = std::all_of(any.begin(), any.end(), ungiven);
+            }
+            if (explained[i]) changed = true;
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const Step& s = model.steps()[i];
+        if (r.fired[i] || (explained[i] && !root[i])) continue;
+        std::string why = missing[i].empty() ? "" : "it needs " + joined(missing[i], " and ");
         bool any = s.needs_any.empty() || std::any_of(s.needs_any.begin(), s.needs_any.end(),
                                                       [&](const Fact& f) { return r.facts.count(f); });
         if (!any)
             why += std::string(why.empty() ? "it needs " : ", and ") + "one of " + joined(s.needs_any, ", ");
+        if (!explained[i]) why += " (which waits on this step itself)";
         check.error_at(s.spot, s.label + " can never be reached from a new game: " + why);
     }
     if (endings.empty())

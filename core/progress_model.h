@@ -87,6 +87,9 @@ public:
     void refer(Fact f, lk::SourceSpot spot, std::string what) {
         refs_.push_back({f, std::move(spot), std::move(what)});
     }
+    // A background that exists (arrows only name backgrounds; this says one is there).
+    void background(int n) { backgrounds_.insert(n); }
+    const std::set<int>& backgrounds() const { return backgrounds_; }
     // Nodes the game shows by itself (a door's closed look at start, an item's own entrance).
     void shown_by_game(const lk::Node& n) { shown_by_game_.insert(&n); }
     // Items named by removal lists: their use.
@@ -121,6 +124,7 @@ private:
     std::vector<Reference> refs_;
     std::set<const lk::Node*> shown_by_game_;
     std::set<int> used_items_;
+    std::set<int> backgrounds_;
     const lk::Node* zoom_container_ = nullptr;
 };
 

@@ -48,6 +48,7 @@ void check_background(const Bg_Enter& b, lk::ContentCheck& check) {
                     why.empty() ? "a background \"" + n.name() + "\" must be a child of the root" : why);
         return;
     }
+    model.background(*bg);
     content::Step s = model.step("background", "background " + std::to_string(*bg), check.spot(b));
     s.needs.push_back(Fact::of(FactKind::bg, *bg));
     for (auto [field, to] :
