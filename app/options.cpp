@@ -146,7 +146,10 @@ OptionsResult parse_options(const std::vector<std::string>& args) {
     bool tool = o.mode == Options::Mode::check || o.mode == Options::Mode::graph ||
                 o.mode == Options::Mode::components;
     if (tool && (!o.replay.empty() || o.seconds || !o.screenshot.empty() || o.watch)) {
-        r.error = "check, graph and components take no --replay, --seconds, --screenshot or --watch";
+        const char* mode = o.mode == Options::Mode::check   ? "check"
+                           : o.mode == Options::Mode::graph ? "graph"
+                                                            : "components";
+        r.error = std::string(mode) + " takes no --replay, --seconds, --screenshot or --watch";
         return r;
     }
     if (!o.out.empty() && o.mode != Options::Mode::graph) {

@@ -84,6 +84,9 @@ TEST(Options, BadCommandLinesNameTheProblem) {
         {{"--headless", "check"}, "unexpected argument 'check'"},
         {{"check", "a.json", "b.json"}, "unexpected argument 'b.json'"},
         {{"check", "--replay", "r"}, "check takes no --replay"},
+        {{"graph", "--watch"}, "graph takes no --replay, --seconds, --screenshot or --watch"},
+        {{"check", "--out", "g.dot"}, "--out is an option of graph"},
+        {{"--headless", "--watch"}, "--watch reloads a game shown in a window; it takes no --headless"},
     };
     for (auto& [args, want] : cases) {
         auto r = parse_options(args);
