@@ -12,6 +12,7 @@
 #include "platform/core/registry.h"
 #include "platform/log/log.h"
 #include "platform/scene/content_check.h"
+#include "puzzles/panel_progress.h"
 
 namespace puzzles {
 
@@ -33,9 +34,11 @@ inline bool log_faults(const lk::Component& c, const PanelFaults& faults) {
     return faults.empty();
 }
 
-// Registers `find(const Kind&, PanelFaults&)` as the kind's content rule.
+// Registers `find(const Kind&, PanelFaults&)` as the kind's content rule, with the rule that puts the
+// panel into check's progress model.
 template <class Kind>
 void add_fault_rule(void (*find)(const Kind&, PanelFaults&)) {
+    add_progress_rule<Kind>();
     lk::Registry::instance().add_content_rule<Kind>("panel faults",
                                                     [find](const Kind& k, lk::ContentCheck& check) {
                                                         PanelFaults faults;
