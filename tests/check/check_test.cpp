@@ -61,21 +61,22 @@ TEST(Check, WhatTheGameReadsAsMeantChecksClean) {
 TEST(Check, APuzzlePanelSolvesItsViewAndCountsAsAStep) {
     auto scene = tiny_game();
     auto& view = scene["root"]["children"][3]["children"][0];
-    view["children"].push_back(nlohmann::json::parse(R"({"name": "lock", "components": [
-        {"type": "NumberLock", "answer": "0,1,", "need_conditions": "door3"}],
-        "children": [{"name": "b1"}, {"name": "b2"}]})"));
+    view["components"] =
+        nlohmann::json::parse(R"([{"type": "NumberLock", "answer": "0,1,", "need_conditions": "door3"}])");
+    view["children"].push_back({{"name", "b1"}});
+    view["children"].push_back({{"name", "b2"}});
     scene["root"]["components"][0]["total_progress_count"] = 6;
     scene["root"]["children"][1]["children"][0]["components"][0]["iobj_conditions"] = "code5";
     EXPECT_EQ(joined(check(scene)), "");
 
-    view["children"][1]["components"][0]["need_conditions"] = "door9";
-    EXPECT_EQ(joined(check(scene)),
-              "game.json: /root/children/3/children/0/children/1/components/0/need_conditions: "
-              "need_conditions names "
-              "door 9, but the scene has no door 9\n"
-              "game.json: /root/children/3/children/0/children/1/components/0: solve NumberLock in view 5 "
-              "can never be "
-              "reached from a new game: it needs door 9 open\n");
+    view["components"][0]["need_conditions"] = "door9";
+    EXPECT_EQ(
+        joined(check(scene)),
+        "game.json: /root/children/3/children/0/components/0/need_conditions: need_conditions names door 9, "
+        "but the scene has no door 9\n"
+        "game.json: /root/children/3/children/0/components/0: solve NumberLock in view 5 can never be "
+        "reached "
+        "from a new game: it needs door 9 open\n");
 }
 
 // Paths into tiny_game.json.
