@@ -136,7 +136,9 @@ void Click_fun::perform(const std::string& name) {
     } else if (name == "share") {
         Global->Play_Sound("Clk_snd");
     } else if (name == "Web_logo") {
-        rooms::open_address(world(), website_url.empty() ? "https://" + Global::website_name : website_url);
+        // With no site in the settings there is nothing to open (open_address says so).
+        std::string site = Global::website_name.empty() ? "" : "https://" + Global::website_name;
+        rooms::open_address(world(), website_url.empty() ? site : website_url);
     } else if (name == "Android_link") {
         rooms::open_address(world(), Global->android);
     } else if (name == "Walkthrough") {

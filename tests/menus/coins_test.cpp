@@ -11,11 +11,14 @@ using namespace menus_test;
 struct Coins : MenusWorld {};
 
 TEST_F(Coins, ASkipIsPaidOnlyWithEnoughCoinsAndTheHostSetsThePurse) {
+    settings.package_build = true;
     play();
     Global& g = global();
     Global::Coins = 25;
+    host_calls().clear();
     g.skip_adfun();
     EXPECT_EQ(Global::Coins, 15);
+    EXPECT_EQ(platform->host_.count("send_message_fun(Quillmoor_1,pass_coins,15)"), 1);
     Global::Coins = 5;
     g.skip_adfun();
     EXPECT_EQ(Global::Coins, 5);

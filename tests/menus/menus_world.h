@@ -36,6 +36,7 @@ struct MenusWorld : ::testing::Test {
         log = std::make_shared<lk::RecordingLogSink>();
         lk::log::set_sink(log);
         settings.services = {{"menus.video_site", "video.example.com"},
+                             {"menus.maker_site", "maker.example"},
                              {"menus.brand1", "Latchkey"},
                              {"menus.brand1.developer_page", "https://store.example/dev?id=latchkey"},
                              {"menus.brand2", "Quillmoor"},

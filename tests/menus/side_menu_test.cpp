@@ -4,6 +4,7 @@
 #include "menus/developer_page.h"
 #include "menus_world.h"
 #include "platform/render/animation.h"
+#include "rooms/url_opener.h"
 
 using namespace menus_test;
 
@@ -155,6 +156,7 @@ TEST_F(SideMenu, EachButtonDoesWhatItsPlatformOffers) {
                                                               : lk::PlatformId::desktop;
         settings.package_build = c.build == host;
         play();
+        EXPECT_EQ(Global::website_name, "maker.example");
         Global::video_activated = true;
         run(0.5f);
         host_calls().clear();
@@ -195,4 +197,27 @@ TEST(DeveloperPage, TheFirstBrandInTheApplicationIdPicksThePage) {
     EXPECT_EQ(menus::video_watch_page(s, "a&b=c d"), "https://video.example.com/watch?v=a%26b%3Dc%20d");
     EXPECT_EQ(menus::video_watch_page(s, ""), "");
     EXPECT_EQ(menus::video_watch_page(lk::Settings{}, "abc"), "");
+}
+
+namespace {
+struct RecordingOpener : rooms::PageUrlOpener {
+    void open(const std::string& address) override { opened.push_back(address); }
+    std::vector<std::string> opened;
+};
+}  // namespace
+
+TEST_F(SideMenu, OnTheWebAddressesGoToThePageAsArguments) {
+    auto opener = std::make_shared<RecordingOpener>();
+    rooms::set_page_url_opener(opener);
+    settings.platform = lk::PlatformId::web;
+    play();
+    Global& g = global();
+    g.walkthrough = "https://video.example/w');alert(1);//";
+    press("Video_Btn");
+    g.walkthrough_fun();
+    g.link_open("https://games.example/?q=\"x\"");
+    rooms::set_page_url_opener(nullptr);
+    EXPECT_EQ(opener->opened,
+              (std::vector<std::string>{g.walkthrough, g.walkthrough, "https://games.example/?q=\"x\""}));
+    EXPECT_TRUE(urls().empty());
 }

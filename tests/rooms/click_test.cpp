@@ -192,12 +192,17 @@ TEST_F(Clicks, TheSoundSwitchPressedTwiceIsBackWhereItWas) {
 
 TEST_F(Clicks, LinkButtonsOpenTheirAddresses) {
     start_with_buttons();
+    Global::website_name = "games.example";  // start-up takes it from the settings file
     tap("inventory/Web_logo");
     run(0.25f);
     tap("inventory/Android_link");
+    run(0.25f);
     EXPECT_EQ(platform.device_.opened_urls,
-              (std::vector<std::string>{"https://" + Global::website_name,
-                                        "https://store.example/dev?id=latchkey"}));
+              (std::vector<std::string>{"https://games.example", "https://store.example/dev?id=latchkey"}));
+    // A build that names no site opens nothing.
+    Global::website_name.clear();
+    tap("inventory/Web_logo");
+    EXPECT_EQ(platform.device_.opened_urls.size(), 2u);
 }
 
 TEST_F(Clicks, OnTheWebTheAddressGoesToThePageAsAnArgument) {
