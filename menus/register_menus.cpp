@@ -1,6 +1,7 @@
 #include "menus/register_menus.h"
 
 #include "core/global.h"
+#include "menus/menu_checks.h"
 #include "menus/solved_counter.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
@@ -22,6 +23,7 @@ lk::Operation on_node(void (Global::*fn)(lk::Node&), const char* op) {
 }  // namespace
 
 void register_menus_components() {
+    register_menu_checks();
     static menus::MenuCalls calls;
     Global::menu_link = &calls;
     Global::reflect_more([](lk::Reflector<Global>& r) {
