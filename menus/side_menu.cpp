@@ -30,6 +30,12 @@ void Global::left_menu_fun(lk::Node& click_mc) {
     auto& settings = world().settings();
     auto& device = world().platform().device();
 
+    // A help that cannot be shown here is not sold.
+    auto* book = zoom_container ? zoom_container->get<Container_Zoom>() : nullptr;
+    if (name == "Book" && !book) {
+        lk::log::warning("left_menu_fun: no clue book on the zoom container");
+        return;
+    }
     if (bool* unlocked = paid_flag(name); unlocked && !*unlocked) {
         auto* price = click_mc.get<Property>();
         if (!price) {
@@ -47,11 +53,7 @@ void Global::left_menu_fun(lk::Node& click_mc) {
     }
 
     if (name == "Book") {
-        auto* book = zoom_container ? zoom_container->get<Container_Zoom>() : nullptr;
-        if (book)
-            book->zoom_book_open();
-        else
-            lk::log::warning("left_menu_fun: no clue book on the zoom container");
+        book->zoom_book_open();
     } else if (name == "Video_Btn") {
         if (package_build)
             send_host_message("Youtube", "Youtube");
