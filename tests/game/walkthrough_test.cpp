@@ -1,5 +1,6 @@
 // The shipped game played by the real program from the title page to the completion page with its
-// walkthrough, in one run and in two runs that share a data folder (the second resumes the first).
+// walkthrough, in one run and in two runs that share a data folder (the second resumes the first). It
+// plays as the web page, where a watched video pays its coins at once.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -17,7 +18,7 @@ const std::string kWalkthrough = std::string(LATCHKEY_SOURCE_DIR) + "/content/wa
 // Runs one replay in a fresh program on the folder `dir`/data; `output` gets what it printed.
 int play(const std::string& replay, const std::string& dir, std::string& output) {
     const std::string data = dir + "/data", log = dir + "/run.log";
-    const std::string cmd = std::string("\"") + LATCHKEY_BINARY + "\" --headless --replay \"" + replay +
+    const std::string cmd = std::string("\"") + LATCHKEY_BINARY + "\" --headless --platform web --replay \"" + replay +
                             "\" --data-dir \"" + data + "\" > \"" + log + "\" 2>&1";
     const int status = std::system(cmd.c_str());
     std::ifstream in(log);
