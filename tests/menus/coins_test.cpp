@@ -5,6 +5,7 @@
 #include "items/property.h"
 #include "menus/solved_counter.h"
 #include "menus_world.h"
+#include "support/temp_dir.h"
 
 using namespace menus_test;
 
@@ -158,13 +159,10 @@ TEST_F(Coins, CoinsAndBoughtHelpsSurviveARestart) {
 }
 
 TEST(MenusReplay, EverySideMenuButtonAndPopupIsPressedByAReplay) {
-    namespace fs = std::filesystem;
-    fs::path data = fs::path(::testing::TempDir()) / "menus_replay";
-    fs::remove_all(data);
-    fs::create_directories(data);
+    std::string data = lk::test::fresh_temp_dir("menus_replay");
     const std::string fixtures = std::string(LATCHKEY_FIXTURES) + "/menus/";
     const std::string cmd = std::string("\"") + LATCHKEY_BINARY + "\" --headless --platform web --scene \"" +
                             fixtures + "menus.json\" --replay \"" + fixtures +
-                            "menus.replay\" --data-dir \"" + data.string() + "\"";
+                            "menus.replay\" --data-dir \"" + data + "\"";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
 }

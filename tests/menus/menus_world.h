@@ -19,6 +19,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/render/visuals.h"
 #include "platform/scene/loader.h"
+#include "support/temp_dir.h"
 
 namespace menus_test {
 
@@ -28,11 +29,9 @@ struct MenusWorld : ::testing::Test {
     MenusWorld() {
         lk::register_all_components();
         lk::reset_all_class_state();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::path(::testing::TempDir()) /
-              ("menus_" + std::string(info->test_suite_name()) + "_" + info->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = lk::test::fresh_temp_dir(
+            std::string("menus_") +
+            ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name());
         log = std::make_shared<lk::RecordingLogSink>();
         lk::log::set_sink(log);
         settings.services = {{"menus.video_site", "video.example.com"},
