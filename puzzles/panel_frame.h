@@ -50,7 +50,10 @@ public:
         if (!bind()) return;
         Global->Play_Sound("Dooropen_snd");
         // Hides the panel's node: the disable hook runs now, while Global::zoom is still true.
-        if (Global->Zoom_Touch) Global->Zoom_Touch->hide_show_fun();
+        if (Global->Zoom_Touch)
+            Global->Zoom_Touch->hide_show_fun();
+        else
+            lk::log::warning("open_fun: Global has no Zoom_Touch; the solved view stays open");
         Global::mouse_enabled = true;
         Global::zoom = false;
     }

@@ -301,7 +301,7 @@ TEST(LockContent, FaultsAreFoundByCheckAndLoggedWhereTheLockStarts) {
             EXPECT_TRUE(errors.empty()) << errors[0].text();
             continue;
         }
-        ASSERT_EQ(errors.size(), 1u);
+        ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "" : errors[0].text());
         EXPECT_EQ(errors[0].json_path, c.json_path);
         const std::string prefix = "NumberLock zoom_container/" + std::string(c.node) + ": ";
         EXPECT_EQ(errors[0].reason.rfind(prefix, 0), 0u) << errors[0].reason;

@@ -360,7 +360,7 @@ TEST(BoardContent, FaultsAreFoundByCheckAndLoggedWhereTheBoardStarts) {
             EXPECT_TRUE(errors.empty()) << errors[0].text();
             continue;
         }
-        ASSERT_EQ(errors.size(), 1u) << errors[0].text();
+        ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "" : errors[0].text());
         EXPECT_EQ(errors[0].json_path, std::string("/root/children/0/children/0/components/0") + c.field);
         EXPECT_EQ(errors[0].reason.rfind("Swap_All_in_One zoom_container/zoom40: ", 0), 0u)
             << errors[0].reason;
