@@ -21,6 +21,7 @@
 #include "platform/render/camera.h"
 #include "platform/scene/loader.h"
 #include "platform/tween/ease.h"
+#include "support/temp_dir.h"
 
 namespace puzzles_test {
 
@@ -30,11 +31,7 @@ struct PuzzleWorld : ::testing::Test {
     PuzzleWorld() {
         lk::register_all_components();
         lk::reset_all_class_state();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::path(::testing::TempDir()) /
-              ("puzzles_" + std::string(info->test_suite_name()) + "_" + info->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = lk::test::fresh_temp_dir("puzzles");
         log = std::make_shared<lk::RecordingLogSink>();
         lk::log::set_sink(log);
     }

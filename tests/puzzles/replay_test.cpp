@@ -4,8 +4,9 @@
 
 #include <sys/wait.h>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
+
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -19,12 +20,9 @@ int run_replay(const std::string& replay, const std::string& data) {
 }
 
 void solve_then_resume(const std::string& name) {
-    namespace fs = std::filesystem;
-    fs::path data = fs::path(::testing::TempDir()) / ("puzzles_replay_" + name);
-    fs::remove_all(data);
-    fs::create_directories(data);
-    EXPECT_EQ(run_replay(name + ".replay", data.string()), 0);
-    EXPECT_EQ(run_replay(name + "_resumed.replay", data.string()), 0);
+    const std::string data = lk::test::fresh_temp_dir("puzzles_replay_" + name);
+    EXPECT_EQ(run_replay(name + ".replay", data), 0);
+    EXPECT_EQ(run_replay(name + "_resumed.replay", data), 0);
 }
 
 }  // namespace
