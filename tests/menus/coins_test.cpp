@@ -166,3 +166,17 @@ TEST(MenusReplay, EverySideMenuButtonAndPopupIsPressedByAReplay) {
                             "menus.replay\" --data-dir \"" + data + "\"";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
 }
+
+TEST_F(Coins, AtStartOnlyTheBoughtHelpsShowUnlocked) {
+    settings.platform = lk::PlatformId::android;  // where the walkthrough is not free
+    play();
+    Global::area_activated = true;
+    global().SaveGame();
+    restart();
+    EXPECT_TRUE(shown("Left_menu/Area_Show/i_con"));
+    EXPECT_FALSE(shown("Left_menu/Area_Show/coin"));
+    for (const char* b : {"Book", "Video_Btn"}) {
+        EXPECT_TRUE(shown(std::string("Left_menu/") + b + "/coin")) << b;
+        EXPECT_FALSE(shown(std::string("Left_menu/") + b + "/i_con")) << b;
+    }
+}

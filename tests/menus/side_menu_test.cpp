@@ -220,4 +220,8 @@ TEST_F(SideMenu, OnTheWebAddressesGoToThePageAsArguments) {
     EXPECT_EQ(opener->opened,
               (std::vector<std::string>{g.walkthrough, g.walkthrough, "https://games.example/?q=\"x\""}));
     EXPECT_TRUE(urls().empty());
+    // In the host build the host shows the video.
+    g.package_build = true;
+    g.walkthrough_fun();
+    EXPECT_EQ(platform->host_.count("send_message_fun(Quillmoor_1,YouTube,w4lk-1)"), 1);
 }
