@@ -5,3 +5,4 @@ cd "$(dirname "$0")/.."
 bash tools/build.sh
 cd build
 ctest --output-on-failure -j "$(nproc)" --timeout 300
+bash ../tools/ci/web.sh  # the web build, its size check and the browser tests

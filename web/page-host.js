@@ -3,7 +3,9 @@
 (function () {
   'use strict';
 
-  var AD_SECONDS = 3;
+  // How long an ad keeps its close button off (?ad-seconds=N changes it, for trying the page out).
+  var asked = parseInt(new URLSearchParams(window.location.search).get('ad-seconds'), 10);
+  var AD_SECONDS = asked >= 0 && asked <= 30 ? asked : 3;
 
   function showAd(title) {
     var ad = document.getElementById('ad');
@@ -13,9 +15,9 @@
     // The game's sound rests while the ad plays.
     if (window.Module && window.Module.latchkeyCall) window.Module.latchkeyCall('game_pause_status', 0);
     var left = AD_SECONDS;
-    close.disabled = true;
-    close.textContent = 'Close (' + left + ')';
-    var timer = setInterval(function () {
+    close.disabled = left > 0;
+    close.textContent = left > 0 ? 'Close (' + left + ')' : 'Close';
+    var timer = left > 0 && setInterval(function () {
       left -= 1;
       close.textContent = left > 0 ? 'Close (' + left + ')' : 'Close';
       if (left <= 0) {

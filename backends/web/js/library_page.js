@@ -109,6 +109,52 @@ mergeInto(LibraryManager.library, {
     },
   },
 
+  // What tests (and curious developers) ask the running game, through Module.latchkeyTest.
+  $LKTest__deps: ['$LKGL', 'free', 'malloc'],
+  $LKTest__postset: 'LKTest.install();',
+  $LKTest: {
+    withText: function(text, fn) {
+      var p = allocateUTF8(text);
+      try {
+        return fn(p);
+      } finally {
+        _free(p);
+      }
+    },
+    install: function() {
+      Module['latchkeyTest'] = {
+        // A field as the replay's expect reads it ("inv_arr", "active Bg1"); "" when unknown.
+        probe: function(field) {
+          return LKTest.withText(field, function(p) { return UTF8ToString(_lk_web_probe(p)); });
+        },
+        // The page point (CSS pixels) at the centre of a node's collider, or of "item:N"'s icon; null if none.
+        point: function(path) {
+          var out = _malloc(8);
+          try {
+            var found = LKTest.withText(path, function(p) { return _lk_web_node_point(p, out, out + 4); });
+            if (!found) return null;
+            var canvas = LKGL.canvas(), r = canvas.getBoundingClientRect();
+            return {x: r.left + HEAPF32[out >> 2] * r.width / canvas.width,
+                    y: r.top + HEAPF32[(out + 4) >> 2] * r.height / canvas.height};
+          } finally {
+            _free(out);
+          }
+        },
+        // Runs a replay script at once; "0" when it ran to its end, else the exit code and the reason.
+        replay: function(text) {
+          return LKTest.withText(text, function(p) { return UTF8ToString(_lk_web_run_replay(p)); });
+        },
+        // The pixels of the next drawn frame: {width, height, data} with rows bottom-up.
+        frame: function() {
+          var next = Module['latchkeyReadFrame']();
+          _lk_web_redraw();
+          return next;
+        },
+      };
+    },
+  },
+
+  lk_page_log__deps: ['$LKTest'],
   lk_page_log: function(level, linePtr) {
     var line = UTF8ToString(linePtr);
     if (level === 0) console.debug(line);

@@ -1,0 +1,119 @@
+// The package build inside the host page: the messages it sends, the host's calls it takes, and the
+// ones it refuses.
+'use strict';
+const {test, before, after} = require('node:test');
+const assert = require('node:assert');
+const h = require('./helpers');
+
+let env;
+before(async () => { env = await h.start(); });
+after(async () => {
+  await env.browser.close();
+  env.site.server.close();
+});
+
+function messages(page, name) {
+  return page.evaluate((n) => window.hostMessages.filter((m) => m.call === 'send_message_fun' && m.args[1] === n)
+                                 .map((m) => m.args), name);
+}
+
+async function gameFrame(page) {
+  const handle = await page.waitForSelector('#game');
+  const frame = await handle.contentFrame();
+  await h.ready(frame);
+  return frame;
+}
+
+test('the host page and the package build talk to each other', async (t) => {
+  const {context, page, console} = await h.open(env.browser, env.site.origin + '/host.html?ad-seconds=0');
+  const game = await gameFrame(page);
+
+  await t.test('the host is asked for the coins and its answer is taken', async () => {
+    await page.waitForFunction(() => window.hostMessages.some((m) => m.args[1] === 'get_coins'));
+    assert.deepStrictEqual(await messages(page, 'get_coins'), [['Quillmoor_1', 'get_coins', 'coin']]);
+    await h.until(game, 'Coins', '50');
+  });
+
+  await t.test('progress reaches the host', async () => {
+    await h.click(page, game, 'Title/Play_Page/New');
+    await h.until(game, 'active Title/inst', 'true');
+    await h.click(page, game, 'Title/inst/Start');
+    await h.until(game, 'active Bg1', 'true');
+    await h.until(game, 'mouse_enabled', 'true');
+    await h.click(page, game, 'Bg1/obj1');
+    await h.until(game, 'inv_arr', '0,0,0,0,0,1');
+    await page.waitForFunction(() => window.hostMessages.some((m) => m.args[1] === 'game_progress' &&
+                                                                     parseFloat(m.args[2]) > 0));
+    for (const [type, , value] of await messages(page, 'game_progress')) {
+      assert.strictEqual(type, 'Quillmoor_1');
+      assert.ok(parseFloat(value) >= 0 && parseFloat(value) <= 1, 'a fraction: ' + value);
+    }
+  });
+
+  await t.test('a pause from the host stops the sound, a resume starts it again', async () => {
+    await game.waitForFunction(() => {
+      const s = window.Module.latchkeyAudio.state();
+      return s.context === 'running' && s.playing.includes('sounds/Bg_snd.ogg');
+    }, null, {timeout: 8000});
+    await page.click('button[data-call="game_pause_status"][data-arg="0"]');
+    await game.waitForFunction(() => window.Module.latchkeyAudio.state().context === 'suspended');
+    assert.strictEqual((await h.audio(game)).paused, true);
+    await page.click('button[data-call="game_pause_status"][data-arg="1"]');
+    await game.waitForFunction(() => window.Module.latchkeyAudio.state().context === 'running');
+  });
+
+  await t.test('an unlisted method, a bad argument or a malformed message changes nothing', async () => {
+    const fields = ['Coins', 'inv_arr', 'current_bg', 'progress_count', 'resume', 'active Bg1'];
+    const read = async () => Promise.all(fields.map((f) => h.probe(game, f)));
+    const before = await read();
+    await page.fill('#any-method', 'ResetData');
+    await page.click('#send-any');
+    await page.fill('#any-method', 'Object_Collect');
+    await page.fill('#any-arg', '3');
+    await page.click('#send-any');
+    await page.evaluate(() => {
+      const w = document.getElementById('game').contentWindow, origin = window.location.origin;
+      w.postMessage({latchkey: 'call', method: 'android_coin_update', arg: {coins: 999}}, origin);
+      w.postMessage({latchkey: 'call', method: 'android_coin_update', arg: 999, more: 1}, origin);
+      w.postMessage({latchkey: 'call', method: 'android_coin_update', arg: 'lots'}, origin);
+      w.postMessage('android_coin_update(999)', origin);
+      w.postMessage({latchkey: 'call', method: 'game_pause_status', arg: 0}, origin);  // a listed one, last
+    });
+    await game.waitForFunction(() => window.Module.latchkeyAudio.state().paused);
+    assert.deepStrictEqual(await read(), before);
+    const warned = (text) => console.some((l) => l.startsWith('warning: ') && l.includes(text));
+    assert.ok(warned('host call ResetData ignored: not a method the host may call'), console.join('\n'));
+    assert.ok(warned('host call Object_Collect ignored: not a method the host may call'));
+    assert.ok(warned('host message ignored: android_coin_update takes at most one argument'));
+    assert.ok(warned('host message ignored: malformed (unknown keys more)'));
+    assert.ok(warned('host call android_coin_update ignored: it takes one whole number'));
+    assert.ok(warned('host message ignored: malformed'));
+  });
+
+  await t.test('the host page shows every message and answers its ads', async () => {
+    const shown = await page.$$eval('#log li.in', (items) => items.map((li) => li.textContent));
+    const received = await page.evaluate(() => window.hostMessages.length);
+    assert.strictEqual(shown.length, received);
+    assert.ok(shown.some((l) => l.includes('"get_coins"')));
+  });
+
+  await context.close();
+});
+
+test('a page of another origin cannot call the game', async () => {
+  const other = await require('./server').serve(h.ROOT);
+  const embed = other.origin + '/test/embed?src=' + encodeURIComponent(env.site.origin + '/package.html');
+  const {context, page, console} = await h.open(env.browser, embed);
+  const game = await gameFrame(page);
+  await h.until(game, 'Coins', '0');
+  await page.evaluate(() => {
+    document.getElementById('game').contentWindow.postMessage(
+        {latchkey: 'call', method: 'android_coin_update', arg: 500}, '*');
+  });
+  await page.waitForTimeout(300);
+  assert.strictEqual(await h.probe(game, 'Coins'), '0');
+  assert.ok(console.some((l) => l.includes('host message ignored: origin ' + other.origin + ' is not the host page')),
+            console.join('\n'));
+  await context.close();
+  other.server.close();
+});

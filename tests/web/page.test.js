@@ -1,0 +1,77 @@
+// The plain web page in Chromium: the title page draws, a new game is played by mouse and touch, and a
+// reload resumes it; the walkthrough replay runs in the page too.
+'use strict';
+const {test, before, after} = require('node:test');
+const assert = require('node:assert');
+const fs = require('fs');
+const path = require('path');
+const h = require('./helpers');
+
+let env;
+before(async () => { env = await h.start(); });
+after(async () => {
+  await env.browser.close();
+  env.site.server.close();
+});
+
+test('a new game is played by mouse and touch, and a reload resumes it', async (t) => {
+  const {context, page, console} = await h.open(env.browser, env.site.origin + '/index.html?ad-seconds=0');
+  await h.ready(page);
+  // The web page asks its host for the first ad; the page's own host shows it.
+  await page.waitForSelector('#ad:not([hidden])');
+  await h.closeAd(page);
+
+  await t.test('the title page is drawn', async () => {
+    const look = await h.frameLooks(page);
+    assert.ok(look.width >= 1280 && look.height >= 640, 'the canvas fills the window: ' + JSON.stringify(look));
+    assert.ok(look.colours >= 12, 'a picture, not a blank: ' + JSON.stringify(look));
+    assert.ok(look.lit > 0.5, 'mostly lit: ' + JSON.stringify(look));
+    assert.strictEqual(await h.probe(page, 'active Title'), 'true');
+  });
+
+  await t.test('a new game reaches background 1', async () => {
+    await h.click(page, page, 'Title/Play_Page/New');
+    await h.until(page, 'active Title/inst', 'true');
+    await h.click(page, page, 'Title/inst/Start');
+    await h.until(page, 'active Bg1', 'true');
+    assert.strictEqual(await h.probe(page, 'current_bg'), '1');
+    await h.until(page, 'mouse_enabled', 'true');
+  });
+
+  await t.test('a tap on an item puts it in the bar', async () => {
+    await h.tap(page, page, 'Bg1/obj1');
+    await h.until(page, 'inv_arr', '0,0,0,0,0,1');
+    await h.until(page, 'mouse_enabled', 'true');
+    await h.click(page, page, 'Bg1/obj3');
+    await h.until(page, 'inv_arr', '0,0,0,0,0,1,3');
+    await h.until(page, 'mouse_enabled', 'true');
+  });
+
+  await t.test('a drag uses it on its target', async () => {
+    await h.drag(page, page, 'item:1', 'Bg1/board1');
+    await h.until(page, 'hit_arr[1]', 'true');
+    await h.until(page, 'inv_arr', '0,0,0,0,0,3');
+  });
+
+  await t.test('a reload offers Resume and restores the bar', async () => {
+    await page.reload();
+    await h.ready(page);
+    await h.until(page, 'active Title/Play_Page/Resume', 'true');
+    await h.click(page, page, 'Title/Play_Page/Resume');
+    await h.until(page, 'active Bg1', 'true');
+    assert.strictEqual(await h.probe(page, 'inv_arr'), '0,0,0,0,0,3');
+    assert.strictEqual(await h.probe(page, 'hit_arr[1]'), 'true');
+    await h.point(page, 'item:3');  // the bar has the oil can's slot again
+  });
+
+  assert.deepStrictEqual(console.filter((l) => l.startsWith('pageerror') || l.startsWith('error')), []);
+  await context.close();
+});
+
+test('the walkthrough replay plays the game to its end in the page', async () => {
+  const {context, page} = await h.open(env.browser, env.site.origin + '/index.html?ad-seconds=0');
+  await h.ready(page);
+  const script = fs.readFileSync(path.join(h.ROOT, 'content/walkthrough/game.replay'), 'utf8');
+  assert.strictEqual(await page.evaluate((s) => window.Module.latchkeyTest.replay(s), script), '0');
+  await context.close();
+});
