@@ -45,7 +45,7 @@ struct PuzzleWorld : ::testing::Test {
         world.reset();
         platform = std::make_unique<lk::HeadlessPlatform>(dir.string());
         world = std::make_unique<lk::World>(*platform);
-        auto loaded = lk::load_scene_file(std::string(LATCHKEY_FIXTURES) + "/puzzles/panels.json");
+        auto loaded = lk::load_scene_file(std::string(LATCHKEY_FIXTURES) + "/puzzles/" + scene);
         for (auto& e : loaded.errors)
             ADD_FAILURE() << e.text();
         ASSERT_TRUE(loaded.ok());
@@ -117,6 +117,8 @@ struct PuzzleWorld : ::testing::Test {
         return n;
     }
 
+    // The fixture under tests/fixtures/puzzles/.
+    std::string scene = "panels.json";
     fs::path dir;
     std::unique_ptr<lk::HeadlessPlatform> platform;
     std::shared_ptr<lk::RecordingLogSink> log;

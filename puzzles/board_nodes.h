@@ -1,0 +1,27 @@
+#pragma once
+// Node helpers shared by the board puzzles: the record on a piece, its picture's sorting order, and
+// where another node lies in a piece's own parent space.
+#include <string>
+
+#include "items/property.h"
+#include "platform/core/node.h"
+#include "platform/math/vec.h"
+
+namespace puzzles {
+
+// The piece "b" + i under `panel`, or null.
+lk::Node* piece(const lk::Node& panel, int i);
+Property* property_of(const lk::Node* n);
+// The node's record, added when it has none.
+Property& ensure_property(lk::Node& n);
+// A box collider the size of the node's picture (1 x 1 without one), unless it has a collider.
+void ensure_box(lk::Node& n);
+void set_order(lk::Node* n, int order);
+// The snapshot position of a record, or the node's own position when it has no record yet.
+lk::Vec3 home_position(const lk::Node& n);
+// Where `target` lies in the space of `mover`'s parent, so a local move of `mover` lands on it.
+lk::Vec3 local_point_of(const lk::Node& target, const lk::Node& mover);
+// True when `path` names no node below `panel`.
+bool missing(const lk::Node& panel, const std::string& path);
+
+}  // namespace puzzles
