@@ -205,25 +205,30 @@ TEST_F(Locks, TheClueAndConditionsGateTheSkipButtonAndTheSolution) {
         const char* what;
         const char* seen_true;
         const char* need_conditions;
+        bool skip;
         bool skip_shown;
+        bool solves;
     };
     const Case cases[] = {
-        {"clue seen", "11", "", true},
-        {"no clue", "", "", false},
-        {"clue seen, condition unmet", "11", "obj3", false},
+        {"clue seen", "11", "", true, true, true},
+        {"no clue", "", "", true, false, false},
+        {"clue seen, condition unmet", "11", "obj3", true, false, false},
+        {"no skip on this panel", "11", "", false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         new_game();
         start([&](lk::Node& root) {
             root.find("Bg1/zoom11")->get<Zoom_Touch>()->seen_true = c.seen_true;
-            root.find("zoom_container/zoom11")->get<NumberLock>()->need_conditions = c.need_conditions;
+            auto* lock = root.find("zoom_container/zoom11")->get<NumberLock>();
+            lock->need_conditions = c.need_conditions;
+            lock->Skip = c.skip;
         });
         open_view(11);
         EXPECT_EQ(at("zoom_container/skip").active_self(), c.skip_shown);
         for (const char* b : {"b1", "b1", "b3"})
             tap_and_wait(std::string("zoom_container/zoom11/") + b);
-        EXPECT_EQ(Global::code_arr[11], c.skip_shown) << "the same requirement holds for a solution";
+        EXPECT_EQ(Global::code_arr[11], c.solves);
         EXPECT_TRUE(Global::mouse_enabled);
     }
 }

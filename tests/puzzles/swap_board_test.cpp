@@ -278,6 +278,22 @@ TEST_F(Boards, SkipNeedsTheCoinsAndTheClueRequirement) {
     }
 }
 
+TEST_F(Boards, TheSkipButtonIsIgnoredWhileAPieceMoves) {
+    start();  // tokens leave the game's input open during a move; the board's own gate is closed
+    open_view(23);
+    Global::Coins = 10;
+    ASSERT_TRUE(at("zoom_container/skip").active_self());
+    tap_and_wait(piece(23, 3), 0.1f);
+    tap(piece(23, 4));
+    tap_and_wait("zoom_container/skip", 0.5f);
+    EXPECT_EQ(Global::Coins, 10);
+    EXPECT_FALSE(board(23).skip_val);
+    EXPECT_FALSE(Global::code_arr[23]);
+    tap_and_wait("zoom_container/skip", 0.5f);  // once the move is done, it pays
+    EXPECT_EQ(Global::Coins, 0);
+    EXPECT_TRUE(Global::code_arr[23]);
+}
+
 TEST_F(Boards, TheBoardKeepsItsStateUnderAContainerOrTheBookAndResetsWhenClosed) {
     for (bool* over : {&Global::inner_open, &Global::book_open}) {
         SCOPED_TRACE(over == &Global::inner_open ? "container" : "book");
