@@ -152,6 +152,7 @@ void Swap_All_in_One::on_start() {
 }
 
 void Swap_All_in_One::on_tick(float) {
+    if (!Global) return;
     if (!move && mclip1 && move_effect) leave_trail();
     if (!Global::mouse_enabled) return;
     lk::Node* pressed = standard_press();
