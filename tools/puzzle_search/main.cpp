@@ -254,17 +254,6 @@ int run_slide(const Options& o) {
     std::vector<int> start;
     for (int t = 1; t <= kTiles; ++t)
         start.push_back(t);
-    // Tiles standing on a place no track touches never move.
-    std::vector<bool> on_track(17, false);
-    for (int b = 1; b <= 16; ++b)
-        for (std::size_t i = 1; i < sl::track_of(b)->size(); ++i)
-            on_track[static_cast<std::size_t>((*sl::track_of(b))[i])] = true;
-    std::cout << "sliding tracks, goal " << places_text(pack_places(goal)) << "\n";
-    for (int t = 1; t <= kTiles; ++t)
-        if (!on_track[static_cast<std::size_t>(t)] && goal[static_cast<std::size_t>(t - 1)] != t)
-            std::cout << "tile " << t << " stands on place " << t
-                      << ", which no track touches, and never moves; the goal puts it on "
-                      << goal[static_cast<std::size_t>(t - 1)] << "\n";
     search::Expand fw = slide_forward, bw = slide_backward;
     if (o.nearest >= 0) {
         auto reached = search::reach(pack_places(start), fw, o.nearest, o.max_states);
@@ -285,11 +274,23 @@ int run_slide(const Options& o) {
                   << " of 12 tiles on their stock places, " << best_depth << " presses away)\n";
         goal = unpack_places(best);
     }
+    // Tiles standing on a place no track touches never move.
+    std::vector<bool> on_track(17, false);
+    for (int b = 1; b <= 16; ++b)
+        for (std::size_t i = 1; i < sl::track_of(b)->size(); ++i)
+            on_track[static_cast<std::size_t>((*sl::track_of(b))[i])] = true;
+    std::cout << "sliding tracks, goal " << places_text(pack_places(goal)) << "\n";
+    bool stuck = false;
+    for (int t = 1; t <= kTiles; ++t)
+        if (!on_track[static_cast<std::size_t>(t)] && goal[static_cast<std::size_t>(t - 1)] != t)
+            stuck = true, std::cout << "tile " << t << " stands on place " << t
+                                    << ", which no track touches, and never moves; the goal puts it on "
+                                    << goal[static_cast<std::size_t>(t - 1)] << "\n";
     search::Result r = search::bidirectional(pack_places(start), pack_places(goal), fw, &bw, o.max_states);
     std::cout << "reachable: "
-              << (r.found       ? "yes"
-                  : r.exhausted ? "no"
-                                : "not found within the bound")
+              << (r.found                ? "yes"
+                  : r.exhausted || stuck ? "no"
+                                         : "not found within the bound")
               << "\n"
               << "states explored: " << r.explored << "\n"
               << "levels searched: " << r.depth_forward << " from the start, " << r.depth_backward
