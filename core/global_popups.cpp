@@ -5,6 +5,7 @@
 #include "core/global.h"
 #include "platform/core/world.h"
 #include "platform/physics/box_collider.h"
+#include "platform/render/visuals.h"
 #include "platform/services/platform.h"
 
 namespace {
@@ -24,7 +25,31 @@ constexpr float kShieldHeight = 2880;
 
 // A popup takes every press on the screen: one with no collider that covers the screen gets one, drawn
 // (and so pressed) at the popup's own sorting order, beneath the popup's buttons.
+// The lowest drawing order below `n` (its own visual excluded); `fallback` when nothing below draws.
+int lowest_order_below(const lk::Node& n, int fallback) {
+    int found = fallback;
+    bool any = false;
+    for (auto& child : n.children()) {
+        const lk::Node& c = *child;
+        int own = c.get<lk::Sprite>()      ? c.get<lk::Sprite>()->order
+                  : c.get<lk::Image>()     ? c.get<lk::Image>()->order
+                  : c.get<lk::TextLabel>() ? c.get<lk::TextLabel>()->order
+                                           : lowest_order_below(c, fallback);
+        if (!any || own < found) found = own;
+        any = true;
+    }
+    return found;
+}
+
 void shield(lk::Node& popup) {
+    // A popup drawn only by its children takes presses at the order of the lowest of them, above
+    // whatever it covers; an invisible image carries that order.
+    if (!popup.get<lk::Sprite>() && !popup.get<lk::Image>() && !popup.get<lk::TextLabel>()) {
+        auto& order = popup.add<lk::Image>();
+        order.size = {0, 0};
+        order.color.a = 0;
+        order.order = lowest_order_below(popup, lk::sorting_order_of(popup));
+    }
     lk::Vec3 s = popup.lossy_scale();
     lk::Vec3 root = popup.parent() ? popup.parent()->lossy_scale() : lk::Vec3{1, 1, 1};
     if (s.x == 0 || s.y == 0) return;

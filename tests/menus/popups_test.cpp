@@ -30,6 +30,19 @@ TEST_F(Popups, APopupOverTheTitlePageTakesItsTapsAndClosesBackToIt) {
     }
 }
 
+TEST_F(Popups, APopupDrawnOnlyByItsChildrenStillCoversThePage) {
+    start();
+    lk::Node& plain = world->root().add_child("Plain");
+    plain.set_active(false);
+    plain.add_child("card").add<lk::TextLabel>().order = 60;
+    global().ui_popup_open(plain);
+    tap("Title/Play_Page/New");
+    EXPECT_FALSE(shown("Title/inst"));
+    global().ui_popup_close(plain);
+    tap("Title/Play_Page/New");
+    EXPECT_TRUE(shown("Title/inst"));
+}
+
 TEST_F(Popups, TheBackKeyOpensThenClosesTheExitQuestionInEveryView) {
     struct Case {
         const char* where;
