@@ -131,7 +131,7 @@ void Swap_Move::show_neighbours() {
         const float z = static_cast<float>(lk::round_half_even(r.z));
         tw.sequence()
             .append(tw.rotate(*p, {r.x, r.y, z + 180}, 0.5f, lk::Space::world))
-            .append(tw.rotate(*p, {r.x, r.y, z - 180}, 0.5f, lk::Space::world))
+            .append(tw.rotate(*p, {r.x, r.y, z}, 0.5f, lk::Space::world))
             .keep_alive();
     }
 }

@@ -2,6 +2,9 @@
 // empty-slot board.
 #include "puzzles/swap_move.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "pieces_world.h"
 
 namespace puzzles_test {
@@ -99,6 +102,30 @@ TEST_F(SwapBoard, EmptySlotModeMovesPiecesOnlyIntoEmptyPieces) {
     tap_and_wait(piece(28, 12), 0.5f);
     EXPECT_EQ(record(piece(28, 5)).val, 12);
     EXPECT_EQ(record(piece(28, 12)).val, 5);
+}
+
+TEST_F(SwapBoard, ViewTurnsTheSelectedPiecesNeighboursOverAndBack) {
+    start();
+    open_view(21);
+    tap_and_wait(view(21) + "/view", 0.5f);
+    for (int p = 1; p <= 12; ++p)
+        EXPECT_FLOAT_EQ(at(piece(21, p)).rotation().z, 0) << "nothing selected, nothing turns";
+    tap_and_wait(piece(21, 1), 0.1f);
+    tap(view(21) + "/view");
+    // Slot 1 lists slots 2 and 7: those pieces turn half round and back, the others not at all.
+    float turned[13] = {};
+    for (int f = 0; f < 70; ++f) {
+        frame();
+        for (int p = 1; p <= 12; ++p) {
+            const float z = std::fmod(std::fabs(at(piece(21, p)).rotation().z), 360);
+            turned[p] = std::max(turned[p], std::min(z, 360 - z));
+        }
+    }
+    for (int p = 1; p <= 12; ++p) {
+        EXPECT_NEAR(turned[p], p == 2 || p == 7 ? 180 : 0, 2) << "b" << p;
+        EXPECT_NEAR(std::fmod(at(piece(21, p)).rotation().z + 360, 360), 0, 0.01) << "b" << p;
+    }
+    EXPECT_EQ(comp<Swap_Move>(view(21)).mclip1.get(), &at(piece(21, 1))) << "the selection stays";
 }
 
 TEST_F(SwapBoard, ClosingTheViewPutsEveryPieceBack) {
