@@ -18,7 +18,7 @@ public:
     }
 };
 
-std::unique_ptr<lk::Node> make_scene(int rooms, int per_room) {
+std::unique_ptr<lk::Node> make_scene(int rooms, int per_room, bool spinners = true) {
     auto root = std::make_unique<lk::Node>("root");
     root->set_local_scale({0.01f, 0.01f, 1});
     for (int r = 0; r < rooms; ++r) {
@@ -30,7 +30,7 @@ std::unique_ptr<lk::Node> make_scene(int rooms, int per_room) {
                 {static_cast<float>(i % 40) * 40 - 800, static_cast<float>(i / 40) * 40 - 360, 0});
             n.add<lk::Sprite>().order = i % 7;
             n.add<lk::BoxCollider>().size = {30, 30};
-            if (i % 10 == 0) n.add<Spinner>();
+            if (spinners && i % 10 == 0) n.add<Spinner>();
         }
     }
     return root;
@@ -46,6 +46,20 @@ void BM_Frame(benchmark::State& state) {
                    std::to_string(state.range(0) * 10));
 }
 BENCHMARK(BM_Frame)->Arg(100)->Arg(400);
+
+// Nothing changes: what an idle node costs a frame (the figure to keep in tens of nanoseconds).
+void BM_FrameIdle(benchmark::State& state) {
+    lk::HeadlessPlatform platform;
+    lk::World world(platform);
+    world.set_root(make_scene(10, static_cast<int>(state.range(0)), false));
+    world.frame(1.0f / 60);
+    for (auto _ : state)
+        world.frame(1.0f / 60);
+    state.counters["per_node"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * state.range(0)),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FrameIdle)->Arg(400)->Arg(4000);
 
 void BM_ColliderAt(benchmark::State& state) {
     lk::HeadlessPlatform platform;

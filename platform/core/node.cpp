@@ -60,8 +60,10 @@ void Node::bind_world(World* w) {
 }
 
 void Node::mark_dirty() {
+    if (world_) world_->transform_changed();
     if (dirty_) return;
     dirty_ = true;
+    ++transform_version_;
     for (auto& c : children_)
         c->mark_dirty();
 }
@@ -158,6 +160,7 @@ Node& Node::add_child(std::unique_ptr<Node> child) {
     c.mark_dirty();
     children_.push_back(std::move(child));
     if (world_) {
+        world_->structure_changed();
         c.bind_world(world_);
         c.refresh_activity(active_in_hierarchy_);
     }
@@ -171,6 +174,7 @@ std::unique_ptr<Node> Node::detach_from_parent() {
     std::unique_ptr<Node> self = std::move(*it);
     sib.erase(it);
     parent_ = nullptr;
+    if (world_) world_->structure_changed();
     return self;
 }
 
@@ -182,6 +186,7 @@ void Node::set_parent(Node& new_parent, bool keep_world_position) {
     auto self = detach_from_parent();
     parent_ = &new_parent;
     new_parent.children_.push_back(std::move(self));
+    if (new_parent.world_) new_parent.world_->structure_changed();
     if (keep_world_position) {
         Mat inv = new_parent.world_matrix().inverse();
         local_position_ = inv.apply(world.t);
@@ -216,12 +221,14 @@ void Node::set_sibling_index(int index) {
     sib.erase(sib.begin() + cur);
     index = std::clamp(index, 0, static_cast<int>(sib.size()));
     sib.insert(sib.begin() + index, std::move(self));
+    if (world_) world_->structure_changed();  // tree order is drawing and pointer order
 }
 
 Component& Node::attach(std::unique_ptr<Component> c) {
     Component& ref = *c;
     c->node_ = this;
     components_.push_back(std::move(c));
+    if (world_) world_->structure_changed();
     if (world_ && active_in_hierarchy_) {
         world_->component_created(ref);
         if (ref.enabled_ && ref.node_->active_in_hierarchy_) world_->component_enabled(ref);

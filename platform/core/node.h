@@ -1,6 +1,7 @@
 #pragma once
 // A node of the scene tree: name, tag, active flag, local transform, ordered children and components.
 // Children and components are owned by their node; everything else refers to them through Ref<>.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,6 +38,8 @@ public:
     Vec3 local_position() const { return local_position_; }
     Vec3 local_scale() const { return local_scale_; }
     Vec3 local_rotation() const { return local_rotation_; }  // degrees, three angles
+    // Moves on whenever this node's world placement may have changed (its own or a parent's).
+    std::uint32_t transform_version() const { return transform_version_; }
     void set_local_position(Vec3 p);
     void set_local_scale(Vec3 s);
     void set_local_rotation(Vec3 euler_deg);
@@ -112,6 +115,7 @@ private:
     Vec3 local_rotation_{};
     mutable Mat world_matrix_{};
     mutable bool dirty_ = true;
+    std::uint32_t transform_version_ = 0;
     Node* parent_ = nullptr;
     World* world_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;

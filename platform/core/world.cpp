@@ -42,6 +42,7 @@ World::~World() {
 }
 
 Node& World::set_root(std::unique_ptr<Node> root) {
+    structure_changed();
     root_ = std::move(root);
     root_->parent_ = nullptr;
     root_->bind_world(this);
@@ -72,27 +73,39 @@ void World::frame(float dt) {
     run_destroys();
 }
 
-void World::for_each_active(const std::function<void(Component&)>& fn) {
-    if (!root_) return;
-    std::vector<Ref<Component>> list;
-    std::vector<const Node*> stack{root_.get()};
-    // Depth-first, children in order: explicit stack pushed in reverse.
-    while (!stack.empty()) {
-        const Node* n = stack.back();
-        stack.pop_back();
-        if (!n->active_in_hierarchy()) continue;
-        for (auto& c : n->components())
-            if (c->enabled()) list.emplace_back(c.get());
-        for (auto it = n->children().rbegin(); it != n->children().rend(); ++it)
-            stack.push_back(it->get());
+const std::vector<Ref<Component>>& World::active_components() {
+    if (active_.list && active_.epoch == structure_epoch_) return *active_.list;
+    auto list = std::make_shared<std::vector<Ref<Component>>>();
+    if (root_) {
+        std::vector<const Node*> stack{root_.get()};
+        // Depth-first, children in order: explicit stack pushed in reverse.
+        while (!stack.empty()) {
+            const Node* n = stack.back();
+            stack.pop_back();
+            if (!n->active_in_hierarchy()) continue;
+            for (auto& c : n->components())
+                if (c->enabled()) list->emplace_back(c.get());
+            for (auto it = n->children().rbegin(); it != n->children().rend(); ++it)
+                stack.push_back(it->get());
+        }
     }
-    for (auto& r : list) {
+    active_.list = std::move(list);
+    active_.epoch = structure_epoch_;
+    return *active_.list;
+}
+
+void World::for_each_active(const std::function<void(Component&)>& fn) {
+    active_components();
+    // Hooks may change the tree meanwhile: walk the list as it was, checking each entry.
+    auto list = active_.list;
+    for (auto& r : *list) {
         Component* c = r.get();
         if (c && c->is_active_and_enabled()) fn(*c);
     }
 }
 
 void World::node_became_active(Node& n) {
+    structure_changed();
     for (std::size_t i = 0; i < n.components_.size() && n.active_in_hierarchy_; ++i) {
         Component& c = *n.components_[i];
         if (!c.created_) component_created(c);
@@ -101,6 +114,7 @@ void World::node_became_active(Node& n) {
 }
 
 void World::node_became_inactive(Node& n) {
+    structure_changed();
     // A hook may have shown this node again; only go on while it stays hidden.
     for (std::size_t i = 0; i < n.components_.size() && !n.active_in_hierarchy_; ++i)
         component_disabled(*n.components_[i]);
@@ -113,6 +127,7 @@ void World::component_created(Component& c) {
 }
 
 void World::component_enabled(Component& c) {
+    structure_changed();
     if (c.enable_called_) return;
     c.enable_called_ = true;
     c.on_enable();
@@ -123,6 +138,7 @@ void World::component_enabled(Component& c) {
 }
 
 void World::component_disabled(Component& c) {
+    structure_changed();
     if (!c.enable_called_) return;
     c.enable_called_ = false;
     stop_tasks(c);
@@ -238,6 +254,7 @@ void World::destroy(Node& node, float delay) {
 }
 
 void World::node_destroying(Node& n) {
+    structure_changed();
     // First hide the dying tree (disable hooks, children first). A hook that moves a node out under a
     // live parent makes it active again there, so only what is still inside hears on_destroy.
     n.refresh_activity(false);

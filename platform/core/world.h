@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/node.h"
@@ -88,8 +89,22 @@ public:
     void component_created(Component& c);
     void node_destroying(Node& n);
 
-    // Every live component that is active and enabled, in tree order.
+    // Every live component that is active and enabled, in tree order. The list is kept between frames
+    // and made again only after something was shown, hidden, added, removed or reordered, so an idle
+    // scene costs a check per component, not a walk of the tree.
     void for_each_active(const std::function<void(Component&)>& fn);
+    // The active, enabled components of type T in tree order, kept the same way. Take a copy of the
+    // pointer to iterate: hooks run meanwhile may make a new list. Check each entry with get() and
+    // is_active_and_enabled() when hooks may have run.
+    template <class T>
+    std::shared_ptr<const std::vector<Ref<T>>> active_of();
+
+    // Bumped whenever what is active, or the tree and its order, may have changed.
+    std::uint64_t structure_epoch() const { return structure_epoch_; }
+    void structure_changed() { ++structure_epoch_; }
+    // Bumped whenever a node's placement changes (what moves with it is marked on the node).
+    std::uint64_t transform_epoch() const { return transform_epoch_; }
+    void transform_changed() { ++transform_epoch_; }
 
 private:
     void run_pending_starts();
@@ -132,6 +147,39 @@ private:
     std::unique_ptr<Physics> physics_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<Animator> animator_;
+
+    std::uint64_t structure_epoch_ = 1, transform_epoch_ = 1;
+    struct ActiveList {
+        std::uint64_t epoch = 0;
+        std::shared_ptr<const std::vector<Ref<Component>>> list;
+    };
+    ActiveList active_;
+    const std::vector<Ref<Component>>& active_components();
+    struct TypedListBase {
+        virtual ~TypedListBase() = default;
+        std::uint64_t epoch = 0;
+    };
+    template <class T>
+    struct TypedList : TypedListBase {
+        std::shared_ptr<const std::vector<Ref<T>>> items;
+    };
+    std::unordered_map<const void*, std::unique_ptr<TypedListBase>> typed_;
 };
+
+template <class T>
+std::shared_ptr<const std::vector<Ref<T>>> World::active_of() {
+    static const char key = 0;  // one per T
+    auto& slot = typed_[&key];
+    if (!slot) slot = std::make_unique<TypedList<T>>();
+    auto& t = static_cast<TypedList<T>&>(*slot);
+    if (t.epoch != structure_epoch_ || !t.items) {
+        auto items = std::make_shared<std::vector<Ref<T>>>();
+        for (auto& r : active_components())
+            if (auto* c = dynamic_cast<T*>(r.get())) items->emplace_back(c);
+        t.items = std::move(items);
+        t.epoch = structure_epoch_;
+    }
+    return t.items;
+}
 
 }  // namespace lk

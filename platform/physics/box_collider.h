@@ -29,6 +29,9 @@ private:
     friend class Physics;
     // Physics bookkeeping: where the box was at the last step, and its place in that step's list.
     std::array<Vec2, 4> last_corners_{};
+    std::uint32_t last_version_ = 0;
+    Vec2 last_size_{}, last_offset_{};
+    Vec2 grid_size_{}, grid_offset_{};  // as the point grid last saw the box
     bool seen_ = false;
     std::uint64_t step_ = 0;
     std::size_t index_ = 0;

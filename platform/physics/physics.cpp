@@ -1,6 +1,7 @@
 #include "platform/physics/physics.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/node.h"
 #include "platform/core/world.h"
@@ -11,22 +12,7 @@ namespace lk {
 
 namespace {
 
-// Active colliders in tree order.
-std::vector<BoxCollider*> live_colliders(World& w) {
-    std::vector<BoxCollider*> out;
-    if (!w.has_root()) return out;
-    std::vector<Node*> stack{&w.root()};
-    while (!stack.empty()) {
-        Node* n = stack.back();
-        stack.pop_back();
-        if (!n->active_in_hierarchy()) continue;
-        for (auto& c : n->components())
-            if (auto* b = dynamic_cast<BoxCollider*>(c.get()); b && b->enabled()) out.push_back(b);
-        for (auto it = n->children().rbegin(); it != n->children().rend(); ++it)
-            stack.push_back(it->get());
-    }
-    return out;
-}
+constexpr int kGridSide = 64;  // at most 64 x 64 cells over the boxes' bounds
 
 // Separating-axis test of two convex quads.
 bool quads_overlap(const Vec2 a[4], const Vec2 b[4]) {
@@ -53,17 +39,80 @@ bool quads_overlap(const Vec2 a[4], const Vec2 b[4]) {
 
 }  // namespace
 
+const Physics::Grid& Physics::grid() const {
+    Grid& g = grid_;
+    World& w = world_;
+    if (g.list && g.structure == w.structure_epoch() && g.transform == w.transform_epoch()) return g;
+    g.list = w.active_of<BoxCollider>();
+    g.structure = w.structure_epoch();
+    g.transform = w.transform_epoch();
+    g.cells.clear();
+    g.nx = g.ny = 0;
+    const auto& all = *g.list;
+    std::vector<std::array<float, 4>> boxes(all.size());  // min x, min y, max x, max y
+    float lo_x = 1e30f, lo_y = 1e30f, hi_x = -1e30f, hi_y = -1e30f;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        BoxCollider* c = all[i].get();
+        if (!c) continue;
+        Vec2 k[4];
+        c->world_corners(k);
+        c->grid_size_ = c->size;
+        c->grid_offset_ = c->offset;
+        auto& b = boxes[i];
+        b = {k[0].x, k[0].y, k[0].x, k[0].y};
+        for (auto& q : k) {
+            b[0] = std::min(b[0], q.x);
+            b[1] = std::min(b[1], q.y);
+            b[2] = std::max(b[2], q.x);
+            b[3] = std::max(b[3], q.y);
+        }
+        lo_x = std::min(lo_x, b[0]);
+        lo_y = std::min(lo_y, b[1]);
+        hi_x = std::max(hi_x, b[2]);
+        hi_y = std::max(hi_y, b[3]);
+    }
+    if (!(hi_x >= lo_x) || !(hi_y >= lo_y) || !std::isfinite(hi_x - lo_x) || !std::isfinite(hi_y - lo_y))
+        return g;  // no colliders, or none with a usable box
+    g.origin = {lo_x, lo_y};
+    g.nx = g.ny = kGridSide;
+    g.cell = {std::max((hi_x - lo_x) / kGridSide, 1e-6f), std::max((hi_y - lo_y) / kGridSide, 1e-6f)};
+    g.cells.assign(static_cast<std::size_t>(g.nx * g.ny), {});
+    auto col = [&](float x) {
+        return std::clamp(static_cast<int>((x - g.origin.x) / g.cell.x), 0, g.nx - 1);
+    };
+    auto row = [&](float y) {
+        return std::clamp(static_cast<int>((y - g.origin.y) / g.cell.y), 0, g.ny - 1);
+    };
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (!all[i].get()) continue;
+        auto& b = boxes[i];
+        if (!std::isfinite(b[0]) || !std::isfinite(b[1]) || !std::isfinite(b[2]) || !std::isfinite(b[3]))
+            continue;
+        for (int y = row(b[1]); y <= row(b[3]); ++y)
+            for (int x = col(b[0]); x <= col(b[2]); ++x)
+                g.cells[static_cast<std::size_t>(y * g.nx + x)].push_back(static_cast<std::uint32_t>(i));
+    }
+    return g;
+}
+
 std::vector<BoxCollider*> Physics::colliders_at(Vec2 p) const {
-    auto all = live_colliders(world_);
-    std::vector<std::pair<int, std::size_t>> hits;  // (order, tree index)
-    for (std::size_t i = 0; i < all.size(); ++i)
-        if (all[i]->contains(p)) hits.push_back({sorting_order_of(all[i]->node()), i});
-    std::stable_sort(hits.begin(), hits.end(), [](auto& x, auto& y) {
-        return x.first != y.first ? x.first > y.first : x.second > y.second;
-    });
+    const Grid& g = grid();
     std::vector<BoxCollider*> out;
+    if (g.nx == 0) return out;
+    float fx = (p.x - g.origin.x) / g.cell.x, fy = (p.y - g.origin.y) / g.cell.y;
+    // A point on the far edge of the bounds still lies in the last cell.
+    if (!(fx >= 0 && fy >= 0 && fx <= static_cast<float>(g.nx) && fy <= static_cast<float>(g.ny))) return out;
+    int x = std::min(static_cast<int>(fx), g.nx - 1), y = std::min(static_cast<int>(fy), g.ny - 1);
+    std::vector<std::pair<int, std::uint32_t>> hits;  // (order, tree index)
+    for (std::uint32_t i : g.cells[static_cast<std::size_t>(y * g.nx + x)]) {
+        BoxCollider* c = (*g.list)[i].get();
+        if (c && c->is_active_and_enabled() && c->contains(p))
+            hits.push_back({sorting_order_of(c->node()), i});
+    }
+    std::sort(hits.begin(), hits.end(),
+              [](auto& a, auto& b) { return a.first != b.first ? a.first > b.first : a.second > b.second; });
     for (auto& h : hits)
-        out.push_back(all[h.second]);
+        out.push_back((*g.list)[h.second].get());
     return out;
 }
 
@@ -73,25 +122,51 @@ BoxCollider* Physics::collider_at(Vec2 p) const {
 }
 
 void Physics::step() {
-    auto all = live_colliders(world_);
+    auto kept = world_.active_of<BoxCollider>();
+    std::vector<BoxCollider*> all;
+    all.reserve(kept->size());
+    for (auto& r : *kept)
+        if (BoxCollider* c = r.get(); c && c->is_active_and_enabled()) all.push_back(c);
     ++step_count_;
-    // Which colliders moved since the last step (new ones count as moved only once they do).
-    std::vector<std::array<Vec2, 4>> corners(all.size());
+    // Which colliders moved since the last step (new ones count as moved only once they do). Only a
+    // node whose placement changed, or a box resized, has its corners worked out again.
     std::vector<bool> moved(all.size(), false);
+    bool any_moved = false;
     for (std::size_t i = 0; i < all.size(); ++i) {
         BoxCollider& c = *all[i];
-        c.world_corners(corners[i].data());
-        if (c.seen_) {
-            for (std::size_t k = 0; k < 4; ++k)
-                if (std::abs(c.last_corners_[k].x - corners[i][k].x) > 1e-6f ||
-                    std::abs(c.last_corners_[k].y - corners[i][k].y) > 1e-6f)
-                    moved[i] = true;
+        std::uint32_t version = c.node().transform_version();
+        bool stale = !c.seen_ || version != c.last_version_ || c.size.x != c.last_size_.x ||
+                     c.size.y != c.last_size_.y || c.offset.x != c.last_offset_.x ||
+                     c.offset.y != c.last_offset_.y;
+        if (stale) {
+            std::array<Vec2, 4> now;
+            c.world_corners(now.data());
+            if (c.seen_) {
+                for (std::size_t k = 0; k < 4; ++k)
+                    if (std::abs(c.last_corners_[k].x - now[k].x) > 1e-6f ||
+                        std::abs(c.last_corners_[k].y - now[k].y) > 1e-6f)
+                        moved[i] = true;
+            }
+            c.last_corners_ = now;
+            // Read after the corners: working them out may have settled the node's placement.
+            c.last_version_ = c.node().transform_version();
+            c.last_size_ = c.size;
+            c.last_offset_ = c.offset;
+            c.seen_ = true;
         }
-        c.last_corners_ = corners[i];
-        c.seen_ = true;
+        // A box resized in place changes no placement: the point grid must hear of it here.
+        if (c.size.x != c.grid_size_.x || c.size.y != c.grid_size_.y || c.offset.x != c.grid_offset_.x ||
+            c.offset.y != c.grid_offset_.y)
+            grid_.list.reset();
+        any_moved = any_moved || moved[i];
         c.step_ = step_count_;
         c.index_ = i;
     }
+    // Nothing moved and nothing touching: nothing can have entered or left.
+    if (!any_moved && touching_.empty()) return;
+    if (touching_.empty() && std::none_of(all.begin(), all.end(), [](auto* c) { return c->is_trigger; }))
+        return;
+    auto corners_of = [&](std::size_t i) { return all[i]->last_corners_.data(); };
 
     // A collider hidden for a step counts as new when it comes back.
     auto index_of = [&](BoxCollider* c) -> int {
@@ -128,8 +203,8 @@ void Physics::step() {
             continue;
         }
         if ((moved[static_cast<std::size_t>(ia)] || moved[static_cast<std::size_t>(ib)]) &&
-            !quads_overlap(corners[static_cast<std::size_t>(ia)].data(),
-                           corners[static_cast<std::size_t>(ib)].data())) {
+            !quads_overlap(corners_of(static_cast<std::size_t>(ia)),
+                           corners_of(static_cast<std::size_t>(ib)))) {
             exits.push_back({pr.a, pr.b});
             continue;
         }
@@ -138,10 +213,17 @@ void Physics::step() {
     touching_ = std::move(still);
 
     // Enters: new overlaps involving a moved collider and a trigger.
+    // A plain box can only meet a trigger, so it is tried against the triggers alone (in the same
+    // order as against everything).
     std::vector<Pair> enters;
+    std::vector<std::size_t> triggers, everything(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        everything[i] = i;
+        if (all[i]->is_trigger) triggers.push_back(i);
+    }
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (!moved[i]) continue;
-        for (std::size_t j = 0; j < all.size(); ++j) {
+        for (std::size_t j : all[i]->is_trigger ? everything : triggers) {
             if (i == j || (moved[j] && j < i)) continue;
             if (!all[i]->is_trigger && !all[j]->is_trigger) continue;
             if (&all[i]->node() == &all[j]->node()) continue;
@@ -150,7 +232,7 @@ void Physics::step() {
                 if ((pr.a.get() == all[i] && pr.b.get() == all[j]) ||
                     (pr.a.get() == all[j] && pr.b.get() == all[i]))
                     known = true;
-            if (known || !quads_overlap(corners[i].data(), corners[j].data())) continue;
+            if (known || !quads_overlap(corners_of(i), corners_of(j))) continue;
             Pair p{Ref<BoxCollider>(all[i]), Ref<BoxCollider>(all[j])};
             touching_.push_back(p);
             enters.push_back(p);

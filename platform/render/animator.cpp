@@ -8,12 +8,11 @@ namespace lk {
 
 void Animator::advance(float dt) {
     if (dt <= 0) return;
-    world_.for_each_active([dt](Component& c) {
-        if (auto* a = dynamic_cast<Animation*>(&c))
-            a->advance(dt);
-        else if (auto* p = dynamic_cast<ParticleEffect*>(&c))
-            p->advance(dt);
-    });
+    // Kept lists: an idle scene with no clips costs nothing here.
+    for (auto& r : *world_.active_of<Animation>())
+        if (Animation* a = r.get(); a && a->is_active_and_enabled()) a->advance(dt);
+    for (auto& r : *world_.active_of<ParticleEffect>())
+        if (ParticleEffect* p = r.get(); p && p->is_active_and_enabled()) p->advance(dt);
 }
 
 }  // namespace lk

@@ -147,3 +147,42 @@ TEST_F(InputTest, BackKeyIsSeenForOneFrame) {
     step();
     EXPECT_FALSE(world.input().back_down_this_frame());
 }
+
+// The point query answers from kept lists and a grid: every change that can alter the answer must
+// be seen, whether or not a frame ran in between.
+TEST_F(InputTest, PointQueriesFollowMovesHidesReordersResizesAndDestroys) {
+    world.set_root(std::make_unique<Node>("root"));
+    Node& rootn = world.root();
+    Node& a = box(rootn, "a", 0, 0, 1);
+    Node& b = box(rootn, "b", 0, 0, 1);
+    box(rootn, "far", 6, 3, 0);
+    auto at = [&](float x, float y) {
+        BoxCollider* c = world.physics().collider_at({x, y});
+        return c ? c->node().name() : std::string("-");
+    };
+    EXPECT_EQ(at(0, 0), "b") << "same order: the later in tree order";
+    EXPECT_EQ(at(6.4f, 3.4f), "far");
+    EXPECT_EQ(at(3, 1.5f), "-");
+    EXPECT_EQ(at(-9, 0), "-") << "outside every box";
+    a.set_sibling_index(5);
+    EXPECT_EQ(at(0, 0), "a") << "a reorder is seen at once";
+    a.set_active(false);
+    EXPECT_EQ(at(0, 0), "b") << "a hidden box takes no pointer";
+    b.get<BoxCollider>()->set_enabled(false);
+    EXPECT_EQ(at(0, 0), "-") << "nor a switched-off one";
+    b.get<BoxCollider>()->set_enabled(true);
+    b.set_local_position({3, 1.5f, 0});
+    EXPECT_EQ(at(0, 0), "-") << "a move is seen without a frame";
+    EXPECT_EQ(at(3, 1.5f), "b");
+    b.get<Sprite>()->order = 0;
+    Node& c = box(rootn, "c", 3, 1.5f, 2);
+    EXPECT_EQ(at(3, 1.5f), "c") << "a new box is seen at once";
+    b.get<BoxCollider>()->size = {4, 4};
+    step();
+    EXPECT_EQ(at(4.8f, 1.5f), "b") << "a box resized in place is seen after the frame's step";
+    world.destroy(c);
+    step();
+    EXPECT_EQ(at(3, 1.5f), "b");
+    auto all = world.physics().colliders_at({3, 1.5f});
+    ASSERT_EQ(all.size(), 1u);
+}
