@@ -303,6 +303,9 @@ public:
     void iobj_remove_conditions(const std::string& cond_str, const std::string& iobj_str);
     void iobj_remove_fun(int remove_val);
     void iobj_remove_global();
+    // Removes the box at `position` when it holds `item` (the copy that was used), else the first box
+    // holding `item`.
+    void remove_item_at(int position, int item);
 
     // ---- frame loop and shared effects
     void mouse_enab_fun();

@@ -150,8 +150,13 @@ void Global::iobj_remove_global() {
 }
 
 void Global::remove_item_now(int item) {
+    remove_item_at(-1, item);
+}
+
+void Global::remove_item_at(int position, int item) {
     // Item 0 is an empty box, never an item: the five permanent boxes must stay.
-    int p = item == 0 ? -1 : inv_arr.index_of(item);
+    bool held_there = position >= 0 && position < inv_arr.size() && inv_arr[position] == item;
+    int p = item == 0 ? -1 : held_there ? position : inv_arr.index_of(item);
     if (p < 0) {
         lk::log::error("inventry obj remove problem...." + std::to_string(item));
         return;

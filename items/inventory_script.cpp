@@ -303,10 +303,15 @@ void Inventory_Script::on_pointer_up(const lk::PointerEvent&) {
     }
     if (Global->Custom_Script && Global->Custom_Script->hit_eff && hit_node)
         Global->Custom_Script->hit_eff->play_at(hit_node->position());
-    if (game_ended() || repeat_hit)
+    if (game_ended() || repeat_hit) {
         node().set_local_position(out_of_sight);
-    else
-        Global->iobj_remove_fun(item);
+    } else {
+        // The copy that was dropped leaves the bar, not an older copy of the same item.
+        lk::Node* slot = node().parent();
+        int position =
+            slot && Global->Boxes && slot->parent() == Global->Boxes.get() ? slot->sibling_index() : -1;
+        Global->remove_item_at(position, item);
+    }
     Global->SaveGame();
 }
 

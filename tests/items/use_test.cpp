@@ -335,3 +335,23 @@ TEST_F(Use, AKeyUsedOnceIsStillInTheBarAfterARestartAndOpensTheSecondHole) {
     EXPECT_FALSE(Global::inv_arr.contains(6));
     EXPECT_EQ(Global::progress_count, 2);
 }
+
+TEST_F(Use, TheDroppedCopyOfAnItemHeldTwiceIsTheOneThatLeavesTheBar) {
+    give({7, 8, 7});
+    extra = [](lk::Node& root) { add_board(root, "board1", {-300, -200, 0}, {7}); };
+    go_live();
+    lk::Node* newer = icon(7);
+    ASSERT_NE(newer, nullptr);
+    lk::Node* older = g->Boxes->child(5)->child(7);
+    ASSERT_NE(newer, older);
+    drag_to(*newer, *node("Bg1/board1"));
+    run_for(0.35f);
+    EXPECT_EQ(Global::inv_arr.values(), (std::vector<int>{0, 0, 0, 0, 0, 7, 8}));
+    // The older copy keeps its place and its icon; the newer slot is gone.
+    auto slots = bar();
+    ASSERT_EQ(slots.size(), 7u);
+    EXPECT_EQ(slots[5].first, 7);
+    EXPECT_EQ(slots[6].first, 8);
+    EXPECT_EQ(g->Boxes->child(5)->child(7)->local_position(), (lk::Vec3{0, 0, 0}));
+    EXPECT_TRUE(g->Boxes->child(5)->child(7)->active_self());
+}
