@@ -74,4 +74,20 @@ void BM_ColliderAt(benchmark::State& state) {
 }
 BENCHMARK(BM_ColliderAt)->Arg(100)->Arg(400);
 
+// Something moved before each query: the grid is made again every time (the worst case).
+void BM_ColliderAtAfterAMove(benchmark::State& state) {
+    lk::HeadlessPlatform platform;
+    lk::World world(platform);
+    world.set_root(make_scene(10, static_cast<int>(state.range(0))));
+    world.frame(1.0f / 60);
+    lk::Node& mover = *world.root().child(0)->child(0);
+    float x = 0;
+    for (auto _ : state) {
+        x = x > 7 ? -7 : x + 0.37f;
+        mover.set_local_position({x * 100, 0, 0});
+        benchmark::DoNotOptimize(world.physics().collider_at({x, 0.5f}));
+    }
+}
+BENCHMARK(BM_ColliderAtAfterAMove)->Arg(100)->Arg(400);
+
 }  // namespace

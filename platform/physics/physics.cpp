@@ -46,7 +46,8 @@ const Physics::Grid& Physics::grid() const {
     g.list = w.active_of<BoxCollider>();
     g.structure = w.structure_epoch();
     g.transform = w.transform_epoch();
-    g.cells.clear();
+    g.start.clear();
+    g.items.clear();
     g.nx = g.ny = 0;
     const auto& all = *g.list;
     std::vector<std::array<float, 4>> boxes(all.size());  // min x, min y, max x, max y
@@ -74,23 +75,41 @@ const Physics::Grid& Physics::grid() const {
     if (!(hi_x >= lo_x) || !(hi_y >= lo_y) || !std::isfinite(hi_x - lo_x) || !std::isfinite(hi_y - lo_y))
         return g;  // no colliders, or none with a usable box
     g.origin = {lo_x, lo_y};
-    g.nx = g.ny = kGridSide;
-    g.cell = {std::max((hi_x - lo_x) / kGridSide, 1e-6f), std::max((hi_y - lo_y) / kGridSide, 1e-6f)};
-    g.cells.assign(static_cast<std::size_t>(g.nx * g.ny), {});
+    // About one cell per box: a rebuild after something moved stays cheap for a small scene.
+    int side =
+        std::clamp(static_cast<int>(std::ceil(std::sqrt(static_cast<double>(all.size())))), 1, kGridSide);
+    g.nx = g.ny = side;
+    g.cell = {std::max((hi_x - lo_x) / static_cast<float>(side), 1e-6f),
+              std::max((hi_y - lo_y) / static_cast<float>(side), 1e-6f)};
     auto col = [&](float x) {
         return std::clamp(static_cast<int>((x - g.origin.x) / g.cell.x), 0, g.nx - 1);
     };
     auto row = [&](float y) {
         return std::clamp(static_cast<int>((y - g.origin.y) / g.cell.y), 0, g.ny - 1);
     };
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        if (!all[i].get()) continue;
+    // Two passes: count each cell's boxes, then place them, in tree order within a cell.
+    auto usable = [&](std::size_t i) {
         auto& b = boxes[i];
-        if (!std::isfinite(b[0]) || !std::isfinite(b[1]) || !std::isfinite(b[2]) || !std::isfinite(b[3]))
-            continue;
-        for (int y = row(b[1]); y <= row(b[3]); ++y)
-            for (int x = col(b[0]); x <= col(b[2]); ++x)
-                g.cells[static_cast<std::size_t>(y * g.nx + x)].push_back(static_cast<std::uint32_t>(i));
+        return all[i].get() && std::isfinite(b[0]) && std::isfinite(b[1]) && std::isfinite(b[2]) &&
+               std::isfinite(b[3]);
+    };
+    auto cells = static_cast<std::size_t>(g.nx * g.ny);
+    g.start.assign(cells + 1, 0);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (!usable(i)) continue;
+        for (int y = row(boxes[i][1]); y <= row(boxes[i][3]); ++y)
+            for (int x = col(boxes[i][0]); x <= col(boxes[i][2]); ++x)
+                ++g.start[static_cast<std::size_t>(y * g.nx + x) + 1];
+    }
+    for (std::size_t k = 0; k < cells; ++k)
+        g.start[k + 1] += g.start[k];
+    g.items.resize(g.start[cells]);
+    std::vector<std::uint32_t> fill(g.start.begin(), g.start.end() - 1);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (!usable(i)) continue;
+        for (int y = row(boxes[i][1]); y <= row(boxes[i][3]); ++y)
+            for (int x = col(boxes[i][0]); x <= col(boxes[i][2]); ++x)
+                g.items[fill[static_cast<std::size_t>(y * g.nx + x)]++] = static_cast<std::uint32_t>(i);
     }
     return g;
 }
@@ -104,7 +123,9 @@ std::vector<BoxCollider*> Physics::colliders_at(Vec2 p) const {
     if (!(fx >= 0 && fy >= 0 && fx <= static_cast<float>(g.nx) && fy <= static_cast<float>(g.ny))) return out;
     int x = std::min(static_cast<int>(fx), g.nx - 1), y = std::min(static_cast<int>(fy), g.ny - 1);
     std::vector<std::pair<int, std::uint32_t>> hits;  // (order, tree index)
-    for (std::uint32_t i : g.cells[static_cast<std::size_t>(y * g.nx + x)]) {
+    auto k = static_cast<std::size_t>(y * g.nx + x);
+    for (std::uint32_t n = g.start[k]; n < g.start[k + 1]; ++n) {
+        std::uint32_t i = g.items[n];
         BoxCollider* c = (*g.list)[i].get();
         if (c && c->is_active_and_enabled() && c->contains(p))
             hits.push_back({sorting_order_of(c->node()), i});

@@ -40,7 +40,8 @@ private:
         std::shared_ptr<const std::vector<Ref<BoxCollider>>> list;
         Vec2 origin{}, cell{1, 1};
         int nx = 0, ny = 0;
-        std::vector<std::vector<std::uint32_t>> cells;
+        // Cell k lists items[start[k] .. start[k + 1]): one allocation however many cells.
+        std::vector<std::uint32_t> start, items;
     };
     const Grid& grid() const;
 

@@ -52,10 +52,10 @@ ContentCheck::ContentCheck(const Node& root, const SceneSources& sources, std::s
 
 SourceSpot ContentCheck::spot(const Component& c, std::string_view field) const {
     SourceSpot at;
-    if (const SourceSpot* s = sources_.of(c))
-        at = *s;
-    else if (const SourceSpot* n = sources_.of(c.node()))
-        at = *n;
+    if (auto s = sources_.of(c))
+        at = std::move(*s);
+    else if (auto n = sources_.of(c.node()))
+        at = std::move(*n);
     else
         at.file = scene_file_;
     if (!field.empty()) at.json_path += "/" + escaped(field);
@@ -63,7 +63,7 @@ SourceSpot ContentCheck::spot(const Component& c, std::string_view field) const 
 }
 
 SourceSpot ContentCheck::spot(const Node& n) const {
-    if (const SourceSpot* s = sources_.of(n)) return *s;
+    if (auto s = sources_.of(n)) return std::move(*s);
     return {scene_file_, ""};
 }
 
