@@ -367,5 +367,8 @@ double Desktop::seconds_now() {
 int Desktop::frames_drawn() const {
     return impl_->frames_drawn;
 }
+void Desktop::invalidate() {
+    impl_->dirty = true;
+}
 
 }  // namespace lk::sdl

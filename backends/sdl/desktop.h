@@ -48,6 +48,8 @@ public:
     static bool display_available();
     // Frames actually drawn so far: an unchanged screen is not drawn again.
     int frames_drawn() const;
+    // The next render draws even if nothing changed (benchmarks of the drawing itself).
+    void invalidate();
 
     struct Impl;
 
