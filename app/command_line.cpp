@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/backend_factory.h"
 #include "app/content_tools.h"
 #include "app/game_session.h"
 #include "app/options.h"
@@ -14,10 +15,6 @@
 #include "platform/log/log.h"
 #include "platform/scene/content_check.h"
 #include "platform/scene/loader.h"
-#ifdef LATCHKEY_HAVE_SDL
-#include "backends/sdl/desktop.h"
-#include "backends/sdl/sdl_log.h"
-#endif
 
 namespace fs = std::filesystem;
 
@@ -112,19 +109,12 @@ int run_game(const Plan& p, std::ostream& out, std::ostream& err) {
     cfg.drawing = o.headless && (!o.screenshot.empty() || script_draws);
 
     if (!o.headless) {
-#ifdef LATCHKEY_HAVE_SDL
-        bool display = sdl::Desktop::display_available();
-#else
-        bool display = false;
-#endif
-        if (!display) {
+        if (!window_available()) {
             err << "latchkey: no display to open a window on.\n"
                    "latchkey: run with --headless (add --screenshot FILE for a picture of the last frame)\n";
             return 1;
         }
-#ifdef LATCHKEY_HAVE_SDL
-        log::set_sink(std::make_shared<sdl::SdlLogSink>());
-#endif
+        use_window_log();
     }
 
     if (!is_file(p.scene)) return print_scene_missing(err, p.scene, o);

@@ -13,9 +13,7 @@ namespace lk {
 class World;
 class Platform;
 class HeadlessPlatform;
-namespace sdl {
-class Desktop;
-}
+class Backend;
 
 struct SessionConfig {
     Settings settings;  // data_dir already resolved
@@ -40,15 +38,15 @@ public:
     static Start create(const SessionConfig& config);
     ~GameSession() override;
 
-    // One frame: pending platform answers and input, then the world's frame. On the desktop it also
-    // draws. Safe to call after the game stopped running (it does nothing).
+    // One frame: the backend's pending answers and input, the world's frame, then the backend draws
+    // it where it draws. Safe to call after the game stopped running (it does nothing).
     void frame(float dt);
     // False once the window was closed or the game asked to quit.
     bool running() const;
 
     World& world() override { return *world_; }
-    Platform& platform() { return *platform_; }
-    HeadlessPlatform* headless() { return headless_.get(); }  // null on the desktop
+    Platform& platform();
+    HeadlessPlatform* headless() { return headless_; }  // null on the desktop
     const SessionConfig& config() const { return config_; }
     // Virtual-clock seconds run so far (wall-clock seconds on the desktop).
     double seconds_run() const { return seconds_run_; }
@@ -57,7 +55,7 @@ public:
     void step_frame() override;
     bool screenshot(const std::string& path, std::string& error) override;
 
-    // --- desktop pacing (no-ops when headless)
+    // --- real-time pacing (no-ops when headless)
     void wait_for_next_frame();
     double seconds_now();
     // Frames the desktop has drawn and shown (0 when headless).
@@ -65,13 +63,11 @@ public:
 
 private:
     explicit GameSession(SessionConfig config);
-    bool open_backend(std::string& error);
 
     SessionConfig config_;
-    std::unique_ptr<HeadlessPlatform> headless_;
-    std::unique_ptr<sdl::Desktop> desktop_;
-    Platform* platform_ = nullptr;
-    std::unique_ptr<World> world_;  // last: it goes before the platform it stands on
+    std::unique_ptr<Backend> backend_;
+    HeadlessPlatform* headless_ = nullptr;  // inside backend_
+    std::unique_ptr<World> world_;          // last: it goes before the platform it stands on
     bool running_ = true;
     double seconds_run_ = 0;
 };

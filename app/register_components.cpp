@@ -6,17 +6,19 @@
 #include "platform/render/visuals.h"
 #include "puzzles/register_puzzles.h"
 #include "rooms/register_rooms.h"
+#include "services/register_services.h"
 
 namespace lk {
 
 void register_all_components() {
     register_builtin_components();
     register_core_components();
+    register_services_components();
     register_rooms_components();
     register_items_components();
     register_puzzles_components();
     register_menus_components();
-    // Each game layer adds its own registration call here.
+    // Each game folder adds its own registration call here, in layer order.
 }
 
 }  // namespace lk

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/audio_manager.h"
+#include "core/scene_resources.h"
 #include "core/title.h"
-#include "menus/audio_manager.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
@@ -13,7 +14,6 @@
 #include "platform/services/platform.h"
 #include "platform/time/task.h"
 #include "platform/tween/tweens.h"
-#include "rooms/scene_resources.h"
 
 void Global::reset_class_state() {
     state_ = GlobalState{};

@@ -6,15 +6,15 @@
 #include <sstream>
 #include <string>
 
+#include "core/audio_manager.h"
 #include "core/core_checks.h"
 #include "core/global.h"
+#include "core/scene_resources.h"
 #include "core/title.h"
-#include "menus/audio_manager.h"
 #include "platform/core/class_state.h"
 #include "platform/core/probes.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
-#include "rooms/scene_resources.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "core/title.h"
 
 #include "core/global.h"
+#include "core/scene_resources.h"
 #include "platform/core/node.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
 #include "platform/services/platform.h"
-#include "rooms/scene_resources.h"
 
 void Title::reflect(lk::Reflector<Title>& r) {
     r.op("play_fun", &Title::play_fun);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/global.h"
+#include "core/scene_resources.h"
 #include "items/hit_script.h"
 #include "items/item_motion.h"
 #include "items/item_nodes.h"
@@ -14,7 +15,6 @@
 #include "platform/render/animation.h"
 #include "platform/render/particles.h"
 #include "platform/render/visuals.h"
-#include "rooms/scene_resources.h"
 
 namespace {
 bool contains(const std::string& s, const char* part) {

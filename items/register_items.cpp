@@ -4,6 +4,7 @@
 
 #include "core/global.h"
 #include "items/box_add.h"
+#include "items/click_fun.h"
 #include "items/door_script.h"
 #include "items/enum_field.h"
 #include "items/hit_script.h"
@@ -41,6 +42,7 @@ void register_items_components() {
     reg.add<Inventory_Script>("Inventory_Script");
     reg.add<AndroidComplete>("AndroidComplete");
     reg.add<Door_script>("Door_script");
+    reg.add<Click_fun>("Click_fun");
     items::add_enum_field(reg.add<HitScript>("HitScript"), "Hit_move_type", &HitScript::Hit_move_type, 0, 4);
     register_item_checks();
 
@@ -60,6 +62,7 @@ void reset_items_class_state() {
     box_add::Global = nullptr;
     box_add::init_box_pos = 0;
     Inventory_Script::reset_class_state();
+    Click_fun::reset_class_state();
     AndroidComplete::Global = nullptr;
     Door_script::Global = nullptr;
     HitScript::Global = nullptr;

@@ -3,7 +3,6 @@
 #include "platform/core/class_state.h"
 
 #include "core/global.h"
-#include "items/click_fun.h"
 #include "platform/core/registry.h"
 #include "rooms/area_show.h"
 #include "rooms/bg_enter.h"
@@ -11,7 +10,6 @@
 #include "rooms/container_zoom.h"
 #include "rooms/room_checks.h"
 #include "rooms/zoom_touch.h"
-#include "services/my_screenshot.h"
 
 void register_rooms_components() {
     lk::on_class_state_reset("rooms", [] { reset_rooms_class_state(); });
@@ -21,17 +19,8 @@ void register_rooms_components() {
     reg.add<Area_Show>("Area_Show");
     reg.add<Zoom_Touch>("Zoom_Touch");
     reg.add<Container_Zoom>("Container_Zoom");
-    reg.add<Click_fun>("Click_fun");
-    reg.add<MyScreenShot>("MyScreenShot");
     register_room_checks();
-    static bool global_fields = false;
-    if (!global_fields) {
-        global_fields = true;
-        Global::reflect_more([](lk::Reflector<Global>& r) {
-            r.field("MyScreenShot", &Global::MyScreenShot);
-            r.field("Zoom_Touch", &Global::Zoom_Touch);
-        });
-    }
+    Global::reflect_more([](lk::Reflector<Global>& r) { r.field("Zoom_Touch", &Global::Zoom_Touch); });
 }
 
 void reset_rooms_class_state() {
@@ -40,6 +29,4 @@ void reset_rooms_class_state() {
     Area_Show::reset_class_state();
     Zoom_Touch::reset_class_state();
     Container_Zoom::reset_class_state();
-    Click_fun::reset_class_state();
-    MyScreenShot::reset_class_state();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Registers the room and view components (backgrounds, arrows, zoom views, containers and the clue
-// book, click actions, screen capture) and their Global fields.
+// book) and their Global fields.
 void register_rooms_components();
 
 // Their class-wide state back to its initial values, for a fresh process state in tests.

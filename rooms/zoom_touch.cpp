@@ -1,12 +1,12 @@
 #include "rooms/zoom_touch.h"
 
 #include "core/global.h"
+#include "core/scene_resources.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/animation.h"
 #include "rooms/container_zoom.h"
-#include "rooms/scene_resources.h"
 #include "rooms/scene_util.h"
 #include "rooms/seen_list.h"
 #include "rooms/view_tweens.h"

@@ -1,11 +1,12 @@
 #pragma once
-// The desktop's services: message boxes, the device, screen capture, image sizes, the host bridge
-// stand-in and HTTP (not available on this build yet).
+// The desktop's services: message boxes, the device, screen capture and image sizes; the host bridge,
+// HTTP and ads are the shared stand-ins of platform/services/null_services.h.
 #include <memory>
 #include <string>
 
 #include "backends/sdl/audio.h"
 #include "backends/sdl/state.h"
+#include "platform/services/null_services.h"
 #include "platform/services/platform.h"
 
 namespace lk::sdl {
@@ -51,39 +52,6 @@ class DesktopImages final : public Images {
 public:
     explicit DesktopImages(DesktopState& s) : state_(s) {}
     Vec2 size(const std::string& image) override;
-
-private:
-    DesktopState& state_;
-};
-
-// Only the web build has a host page; here each call becomes a debug line.
-class LoggingHost final : public HostBridge {
-public:
-    void SyncFiles() override;
-    void gd_ad_fun() override;
-    void gd_mid_ad_fun() override;
-    void send_message_fun(const std::string& object, const std::string& name,
-                          const std::string& value) override;
-    void gd_RV_ad_fun() override;
-};
-
-class UnsupportedHttp final : public Http {
-public:
-    explicit UnsupportedHttp(DesktopState& s) : state_(s) {}
-    void get(const std::string& url, std::function<void(const Response&)> done) override;
-
-private:
-    DesktopState& state_;
-};
-
-// The desktop build carries no ad network: every load and show answers failed on a later frame.
-class NoAds final : public AdNetworks {
-public:
-    explicit NoAds(DesktopState& s) : state_(s) {}
-    void load(const std::string& network, AdFormat format, const std::string& unit,
-              std::function<void(AdOutcome)> done) override;
-    void show(const std::string& network, AdFormat format, const std::string& unit,
-              std::function<void(AdOutcome)> done) override;
 
 private:
     DesktopState& state_;

@@ -288,7 +288,13 @@ public:
     void op(std::string name, Operation fn) { add_op(std::move(name), std::move(fn)); }
 
 private:
+    // A field added again (registration that runs twice) replaces the first, keeping its place.
     FieldBuilder push(FieldInfo f) {
+        for (auto& existing : fields_)
+            if (existing.name == f.name) {
+                existing = std::move(f);
+                return FieldBuilder(existing);
+            }
         fields_.push_back(std::move(f));
         return FieldBuilder(fields_.back());
     }

@@ -9,14 +9,14 @@
 #include <string>
 
 #include "backends/headless/headless_platform.h"
+#include "core/audio_manager.h"
 #include "core/global.h"
-#include "core/register_core.h"
+#include "core/scene_resources.h"
 #include "core/title.h"
-#include "menus/audio_manager.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
 #include "platform/render/visuals.h"
-#include "rooms/scene_resources.h"
+#include "support/fresh_process.h"
 
 namespace core_test {
 
@@ -35,9 +35,7 @@ inline void write_bytes(const std::string& path, const std::string& bytes) {
 
 struct CoreFixture : ::testing::Test {
     CoreFixture() {
-        Global::reset_class_state();
-        lk::register_builtin_components();
-        register_core_components();
+        lk::test::fresh_process();
         dir = fs::path(::testing::TempDir()) /
               ("core_" +
                std::string(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) + "_" +

@@ -14,16 +14,15 @@
 #include <vector>
 
 #include "backends/headless/headless_platform.h"
+#include "core/audio_manager.h"
 #include "core/global.h"
-#include "core/register_core.h"
+#include "core/scene_resources.h"
 #include "items/box_add.h"
 #include "items/door_script.h"
 #include "items/hit_script.h"
 #include "items/inventory_script.h"
 #include "items/object_collect.h"
 #include "items/property.h"
-#include "items/register_items.h"
-#include "menus/audio_manager.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
@@ -31,7 +30,7 @@
 #include "platform/render/particles.h"
 #include "platform/render/visuals.h"
 #include "platform/tween/ease.h"
-#include "rooms/scene_resources.h"
+#include "support/fresh_process.h"
 
 namespace items_test {
 
@@ -49,9 +48,6 @@ inline std::string read_bytes(const std::string& path) {
 struct ItemsFixture : ::testing::Test {
     ItemsFixture() {
         fresh_process();
-        lk::register_builtin_components();
-        register_core_components();
-        register_items_components();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir = fs::path(::testing::TempDir()) /
               ("items_" + std::string(info->test_suite_name()) + "_" + info->name());
@@ -75,10 +71,7 @@ struct ItemsFixture : ::testing::Test {
         fresh_process();
     }
 
-    static void fresh_process() {
-        Global::reset_class_state();
-        reset_items_class_state();
-    }
+    static void fresh_process() { lk::test::fresh_process(); }
 
     // Builds the scene; `extra` adds the test's own nodes (the root is passed in).
     std::function<void(lk::Node&)> extra;

@@ -9,14 +9,13 @@
 
 #include "backends/headless/headless_platform.h"
 #include "core/global.h"
-#include "core/register_core.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/visuals.h"
 #include "platform/scene/loader.h"
-#include "rooms/register_rooms.h"
+#include "support/fresh_process.h"
 
 namespace rooms_test {
 
@@ -47,11 +46,7 @@ public:
 
 // Fresh class-wide state before the scene is built, so each scene starts as a new process would.
 inline void fresh_process_state() {
-    lk::register_builtin_components();
-    register_core_components();
-    register_rooms_components();
-    Global::reset_class_state();
-    reset_rooms_class_state();
+    lk::test::fresh_process();
 }
 
 struct RoomsWorld : ::testing::Test {

@@ -1,4 +1,4 @@
-// Web portability check, built by tools/webcheck/run.sh with Emscripten (not part of the CMake build):
+// Web portability check, the latchkey_webcheck target of an `emcmake cmake` build (tools/webcheck/run.sh):
 // loads the shipped scene, runs one second of frames on the headless platform, and checks that
 // broken scene text is reported rather than aborting a build without exceptions.
 #include <cstdio>

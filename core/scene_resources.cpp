@@ -1,4 +1,4 @@
-#include "rooms/scene_resources.h"
+#include "core/scene_resources.h"
 
 #include "core/global.h"
 #include "platform/core/node.h"

@@ -1,4 +1,4 @@
-#include "menus/audio_manager.h"
+#include "core/audio_manager.h"
 
 #include <algorithm>
 

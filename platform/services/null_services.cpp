@@ -1,0 +1,51 @@
+#include "platform/services/null_services.h"
+
+#include "platform/log/log.h"
+
+namespace lk {
+
+void LoggingHost::SyncFiles() {
+    log::debug("host: SyncFiles");
+}
+void LoggingHost::gd_ad_fun() {
+    log::debug("host: gd_ad_fun");
+}
+void LoggingHost::gd_mid_ad_fun() {
+    log::debug("host: gd_mid_ad_fun");
+}
+void LoggingHost::send_message_fun(const std::string& object, const std::string& name,
+                                   const std::string& value) {
+    log::debug("host: send_message_fun(" + object + ", " + name + ", " + value + ")");
+}
+void LoggingHost::gd_RV_ad_fun() {
+    log::debug("host: gd_RV_ad_fun");
+}
+
+void UnsupportedHttp::get(const std::string& url, std::function<void(const Response&)> done) {
+    log::debug("http get not supported on this build: " + url);
+    if (!done) return;
+    Response r;
+    r.error = "not supported on this build";
+    queue_.push_back([done = std::move(done), r] { done(r); });
+}
+
+namespace {
+void no_ad(DeliveryQueue& queue, const char* what, const std::string& network, AdFormat format,
+           const std::string& unit, std::function<void(AdOutcome)> done) {
+    log::debug(std::string("ads: no ad network on this build: ") + what + " " + network + " " +
+               to_string(format) + " " + unit);
+    if (done) queue.push_back([done = std::move(done)] { done(AdOutcome::failed); });
+}
+}  // namespace
+
+void NoAds::load(const std::string& network, AdFormat format, const std::string& unit,
+                 std::function<void(AdOutcome)> done) {
+    no_ad(queue_, "load", network, format, unit, std::move(done));
+}
+
+void NoAds::show(const std::string& network, AdFormat format, const std::string& unit,
+                 std::function<void(AdOutcome)> done) {
+    no_ad(queue_, "show", network, format, unit, std::move(done));
+}
+
+}  // namespace lk

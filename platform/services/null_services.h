@@ -1,0 +1,50 @@
+#pragma once
+// Services for a build that lacks them, shared by every backend: no ad network, no HTTP, and a host
+// bridge that only logs. Answers still arrive on a later frame, through the backend's queue of
+// deliveries, the way real ones would.
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "platform/services/platform.h"
+
+namespace lk {
+
+// Answers run at the start of a later frame, on the main thread.
+using DeliveryQueue = std::deque<std::function<void()>>;
+
+// Only the web build has a host page; elsewhere each call becomes a debug line.
+class LoggingHost final : public HostBridge {
+public:
+    void SyncFiles() override;
+    void gd_ad_fun() override;
+    void gd_mid_ad_fun() override;
+    void send_message_fun(const std::string& object, const std::string& name,
+                          const std::string& value) override;
+    void gd_RV_ad_fun() override;
+};
+
+// Every request fails on a later frame.
+class UnsupportedHttp final : public Http {
+public:
+    explicit UnsupportedHttp(DeliveryQueue& queue) : queue_(queue) {}
+    void get(const std::string& url, std::function<void(const Response&)> done) override;
+
+private:
+    DeliveryQueue& queue_;
+};
+
+// A build that carries no ad network: every load and show answers failed on a later frame.
+class NoAds final : public AdNetworks {
+public:
+    explicit NoAds(DeliveryQueue& queue) : queue_(queue) {}
+    void load(const std::string& network, AdFormat format, const std::string& unit,
+              std::function<void(AdOutcome)> done) override;
+    void show(const std::string& network, AdFormat format, const std::string& unit,
+              std::function<void(AdOutcome)> done) override;
+
+private:
+    DeliveryQueue& queue_;
+};
+
+}  // namespace lk
