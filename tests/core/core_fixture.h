@@ -17,6 +17,7 @@
 #include "platform/log/log.h"
 #include "platform/render/visuals.h"
 #include "support/fresh_process.h"
+#include "support/temp_dir.h"
 
 namespace core_test {
 
@@ -36,12 +37,9 @@ inline void write_bytes(const std::string& path, const std::string& bytes) {
 struct CoreFixture : ::testing::Test {
     CoreFixture() {
         lk::test::fresh_process();
-        dir = fs::path(::testing::TempDir()) /
-              ("core_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = lk::test::fresh_temp_dir(
+            "core_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()));
         platform = std::make_unique<lk::HeadlessPlatform>(dir.string());
         log = std::make_shared<lk::RecordingLogSink>();
         lk::log::set_sink(log);

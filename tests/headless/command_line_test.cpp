@@ -9,6 +9,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/settings.h"
 #include "platform/core/world.h"
+#include "support/temp_dir.h"
 
 using namespace lk;
 namespace fs = std::filesystem;
@@ -41,10 +42,7 @@ struct CommandLine : ::testing::Test {
     void SetUp() override {
         Registry::instance().add<TimeProbe>("TimeProbe");
         g_seen = {};
-        dir = fs::path(::testing::TempDir()) /
-              ("cli_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = lk::test::fresh_temp_dir("cli");
     }
     int run(std::vector<std::string> args) {
         out.str("");

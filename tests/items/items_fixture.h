@@ -31,6 +31,7 @@
 #include "platform/render/visuals.h"
 #include "platform/tween/ease.h"
 #include "support/fresh_process.h"
+#include "support/temp_dir.h"
 
 namespace items_test {
 
@@ -49,10 +50,7 @@ struct ItemsFixture : ::testing::Test {
     ItemsFixture() {
         fresh_process();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::path(::testing::TempDir()) /
-              ("items_" + std::string(info->test_suite_name()) + "_" + info->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = lk::test::fresh_temp_dir("items_" + std::string(info->test_suite_name()));
         log = std::make_shared<lk::RecordingLogSink>();
         lk::log::set_sink(log);
         lk::set_default_ease(lk::Ease::Linear);
