@@ -55,7 +55,7 @@ for b in backends/*/; do check_folder "${b%/}"; done
 while IFS= read -r hit; do
     echo "layers: $hit: a backend switch outside app/backend_factory.cpp"
     bad=1
-done < <(grep -rnE '^[[:space:]]*#[[:space:]]*(if|ifdef|ifndef|elif).*(LATCHKEY_HAVE_SDL|__EMSCRIPTEN__)' app \
+done < <(grep -rnE '^[[:space:]]*#[[:space:]]*(if|ifdef|ifndef|elif).*LATCHKEY_HAVE_[A-Z]+' app \
              --include='*.cpp' --include='*.h' | grep -v '^app/backend_factory.cpp:' || true)
 
 if [ $bad = 1 ]; then
