@@ -15,6 +15,7 @@
 #include "platform/log/log.h"
 #include "platform/scene/content_check.h"
 #include "platform/scene/loader.h"
+#include "platform/services/data_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -94,6 +95,20 @@ int run_game(const Plan& p, std::ostream& out, std::ostream& err) {
     if (!is_dir(cfg.settings.data_dir)) {
         err << "latchkey: cannot create the data folder " << cfg.settings.data_dir << "\n";
         return 1;
+    }
+    // A second copy on the same folder would save over the first one's game.
+    std::unique_ptr<DataFolderLock> folder_lock;
+    std::string lock_error;
+    switch (DataFolderLock::acquire(cfg.settings.data_dir, folder_lock, lock_error)) {
+        case DataFolderLock::Result::locked:
+            folder_lock->remove_stale_temporaries();
+            break;
+        case DataFolderLock::Result::held_elsewhere:
+            err << "latchkey: " << lock_error << "; close it first\n";
+            return 1;
+        case DataFolderLock::Result::failed:
+            log::warning(lock_error + "; running without the one-copy check");
+            break;
     }
 
     ReplayScript script;

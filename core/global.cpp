@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/audio_manager.h"
+#include "core/game_util.h"
 #include "core/scene_resources.h"
 #include "core/title.h"
 #include "platform/core/world.h"
@@ -99,9 +100,7 @@ namespace {
 lk::Node* child_of(const lk::Ref<lk::Node>& parent, std::string_view name) {
     return parent ? parent->find_child(name) : nullptr;
 }
-void set_active(lk::Node* n, bool on) {
-    if (n) n->set_active(on);
-}
+using game::set_active;
 }  // namespace
 
 void Global::on_tick(float /*dt*/) {

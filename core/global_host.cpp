@@ -1,4 +1,5 @@
 // Sound modes and the calls between the game and a host page.
+#include "core/game_util.h"
 #include "core/global.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
@@ -7,9 +8,7 @@
 #include "platform/tween/tweens.h"
 
 namespace {
-void set_active(lk::Node* n, bool on) {
-    if (n) n->set_active(on);
-}
+using game::set_active;
 
 void set_alpha(lk::Node& n, float a) {
     if (auto* s = n.get<lk::Sprite>()) s->set_alpha(a);

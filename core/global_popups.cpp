@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/game_util.h"
 #include "core/global.h"
 #include "platform/core/world.h"
 #include "platform/physics/box_collider.h"
@@ -9,9 +10,7 @@
 #include "platform/services/platform.h"
 
 namespace {
-void set_active(lk::Node* n, bool on) {
-    if (n) n->set_active(on);
-}
+using game::set_active;
 
 // Shown, and not the popup being closed.
 bool shown_besides(lk::Node& root, const char* name, const lk::Node& closing) {

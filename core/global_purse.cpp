@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "core/game_util.h"
 #include "core/global.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
@@ -10,9 +11,7 @@
 #include "platform/tween/tweens.h"
 
 namespace {
-void set_active(lk::Node* n, bool on) {
-    if (n) n->set_active(on);
-}
+using game::set_active;
 
 void set_text(const lk::Ref<lk::Node>& n, const std::string& text) {
     if (n)

@@ -62,7 +62,10 @@ void Global::LoadGame() {
     std::string bytes;
     SaveData d;
     std::string why;
-    if (!storage.read(path, bytes)) {
+    // A real save is a few KB: a huge file is refused before it is read, so it cannot cost memory.
+    if (auto n = storage.size(path); n && *n > save_file::kMaxFileBytes) {
+        why = "it is " + std::to_string(*n) + " bytes, more than a save file can be";
+    } else if (!storage.read(path, bytes)) {
         why = "it cannot be read";
     } else if (!save_file::decode(bytes, d, why)) {
         why = "it is damaged: " + why;

@@ -1,3 +1,4 @@
+#include "core/game_util.h"
 #include "core/global.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
@@ -5,9 +6,7 @@
 #include "platform/services/platform.h"
 
 namespace {
-void set_active(lk::Node* n, bool on) {
-    if (n) n->set_active(on);
-}
+using game::set_active;
 }  // namespace
 
 void Global::on_start() {

@@ -539,6 +539,10 @@ bool read_list(const GraphReader& g, const Value& v, IntArrayList& out, std::str
         error = "inv_arr's storage is not an object array";
         return false;
     }
+    if (slots.size() > static_cast<std::size_t>(kMaxInventoryEntries) || size > kMaxInventoryEntries) {
+        error = "inv_arr holds more entries than a game can";
+        return false;
+    }
     if (size < 0 || static_cast<std::size_t>(size) > slots.size()) {
         error = "inv_arr's size does not fit its storage";
         return false;
@@ -569,6 +573,10 @@ bool read_list(const GraphReader& g, const Value& v, IntArrayList& out, std::str
 
 bool decode(std::string_view bytes, Global::SaveData& out, std::string& error) {
     error.clear();
+    if (bytes.size() > kMaxFileBytes) {
+        error = "the file is larger than a save file can be";
+        return false;
+    }
     GraphReader g(bytes);
     if (!g.read(error)) return false;
     const Object* ro = g.object(g.root());

@@ -35,9 +35,15 @@ inline constexpr std::string_view kLibraryName =
     "Latchkey-Game, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 inline constexpr std::string_view kClassName = "Global+SaveData";
 
+// A real save is about 2.5 KB; anything larger than this is not one.
+inline constexpr std::uint64_t kMaxFileBytes = 1 << 20;
+// Entries of inv_arr a game can hold: the five permanent boxes and each item at most a few times over.
+inline constexpr std::int32_t kMaxInventoryEntries = 1024;
+
 std::string encode(const Global::SaveData& data);
 // Reads a whole stream; false with `error` set when it is truncated, malformed, holds another record,
-// or holds values the game cannot use (array lengths other than 315 / 25, items outside 0..314).
+// or holds values the game cannot use (array lengths other than 315 / 25, items outside 0..314, more
+// than kMaxInventoryEntries inventory entries), or is larger than kMaxFileBytes.
 // `out` is written only on success.
 bool decode(std::string_view bytes, Global::SaveData& out, std::string& error);
 

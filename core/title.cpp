@@ -1,5 +1,6 @@
 #include "core/title.h"
 
+#include "core/game_util.h"
 #include "core/global.h"
 #include "core/scene_resources.h"
 #include "platform/core/node.h"
@@ -21,9 +22,7 @@ lk::Node* Title::at(const char* path) const {
 }
 
 namespace {
-void set_active(lk::Node* n, bool on) {
-    if (n) n->set_active(on);
-}
+using game::set_active;
 }  // namespace
 
 void Title::on_start() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/game_util.h"
 #include "core/global.h"
 #include "items/item_motion.h"
 #include "items/item_nodes.h"
@@ -94,7 +95,7 @@ void box_add::add_btn() {
     for (int k = 1; k <= count; ++k)
         items::motion::move_local_y(*slots[static_cast<std::size_t>(count - k)],
                                     -slot_gap * static_cast<float>(k), 0.3f);
-    if (lk::Node* box = items::at(Global->Canvas ? Global->Canvas.get() : &world().root(), "Box")) {
+    if (lk::Node* box = items::at(&game::canvas_of(*Global), "Box")) {
         box->set_active(true);
         box->set_local_scale({1, 1, 1});
         float sx = count > 1 ? slots[1]->local_scale().x : 1.0f;
@@ -107,7 +108,7 @@ void box_add::add_fun() {
     // The pickup closed the input gate; it must open again whatever is missing here.
     invoke("clk_enab_fun", 0.3f);
     if (!Global || ::Global::inv_arr.empty()) return;
-    lk::Node* canvas = Global->Canvas ? Global->Canvas.get() : &world().root();
+    lk::Node* canvas = &game::canvas_of(*Global);
     items::set_active(items::at(canvas, "Box"), false);
     int item = ::Global::inv_arr[::Global::inv_arr.size() - 1];
     if (Global->Boxes && Global->iBox) make_slot(item, 0);

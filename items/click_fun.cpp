@@ -1,5 +1,6 @@
 #include "items/click_fun.h"
 
+#include "core/game_util.h"
 #include "core/global.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
@@ -155,7 +156,7 @@ void Click_fun::perform(const std::string& name) {
 
 void Click_fun::close_view() {
     lk::Node* container = Global->zoom_container.get();
-    lk::Node* canvas = Global->Canvas ? Global->Canvas.get() : &world().root();
+    lk::Node* canvas = &game::canvas_of(*Global);
     lk::Node* room = canvas->find_child("Bg" + std::to_string(Global::current_bg));
     if (Global::inner_open) {
         if (Global::zoom) {

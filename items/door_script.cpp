@@ -1,5 +1,6 @@
 #include "items/door_script.h"
 
+#include "core/game_util.h"
 #include "core/global.h"
 #include "items/item_motion.h"
 #include "items/item_nodes.h"
@@ -82,7 +83,7 @@ void Door_script::on_pointer_down(const lk::PointerEvent&) {
     if (!loop_skew_effect) {
         ::Global::door_arr.set(*d);
         items::set_collider(&node(), false);
-        ++::Global::progress_count;
+        game::count_up(::Global::progress_count);
         Global->progress_testing_show();
         Global->SaveGame();
     }

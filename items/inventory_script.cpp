@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/game_util.h"
 #include "core/global.h"
 #include "core/scene_resources.h"
 #include "items/hit_script.h"
@@ -64,7 +65,7 @@ void Inventory_Script::reset_class_state() {
 }
 
 lk::Node* Inventory_Script::canvas() {
-    return Global && Global->Canvas ? Global->Canvas.get() : &world().root();
+    return Global ? &game::canvas_of(*Global) : &world().root();
 }
 
 void Inventory_Script::on_start() {
@@ -284,7 +285,7 @@ void Inventory_Script::on_pointer_up(const lk::PointerEvent&) {
         node().set_local_position({0, 0, 0});
         return;
     }
-    ++::Global::progress_count;
+    game::count_up(::Global::progress_count);
     Global->progress_testing_show();
     ::HitScript* hs = HitScript.get();
     if (hit_complete && hs) {
@@ -359,7 +360,7 @@ void AndroidComplete::on_start() {
     if (lk::Node* score = node().find_child("Score"))
         if (auto* label = score->get<lk::TextLabel>()) label->text = std::to_string(::Global::Score);
     if (!Global) return;
-    lk::Node* base = Global->Canvas ? Global->Canvas.get() : &world().root();
+    lk::Node* base = &game::canvas_of(*Global);
     items::set_active(base->find_child("inventory"), false);
     items::set_active(base->find_child("Left_Menu"), false);
     ::Global::resume = false;

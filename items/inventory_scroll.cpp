@@ -1,4 +1,5 @@
 // The inventory bar's scroll buttons, operations of Global that the bar's arrows call.
+#include "core/game_util.h"
 #include "core/global.h"
 #include "items/item_motion.h"
 #include "items/item_nodes.h"
@@ -9,7 +10,7 @@ namespace {
 constexpr float kScrollStep = 121.0f;
 
 lk::Node* canvas_of(Global& g) {
-    return g.Canvas ? g.Canvas.get() : &g.world().root();
+    return &game::canvas_of(g);
 }
 
 void scroll_by(Global& g, float dy) {

@@ -31,10 +31,6 @@ lk::Node* at(lk::Node* base, std::string_view path) {
     return base ? base->find(path) : nullptr;
 }
 
-void set_active(lk::Node* n, bool on) {
-    if (n) n->set_active(on);
-}
-
 lk::BoxCollider* collider_of(lk::Node* n) {
     return n ? n->get<lk::BoxCollider>() : nullptr;
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/game_util.h"
 #include "platform/math/vec.h"
 
 namespace lk {
@@ -25,7 +26,7 @@ std::optional<int> number_in_name(std::string_view name, std::size_t from);
 
 // The node at `path` below `base`, or null (also when base is null).
 lk::Node* at(lk::Node* base, std::string_view path);
-void set_active(lk::Node* n, bool on);
+using game::set_active;
 lk::BoxCollider* collider_of(lk::Node* n);
 void set_collider(lk::Node* n, bool on);
 void set_sprite(lk::Node* n, bool on);

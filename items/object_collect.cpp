@@ -1,5 +1,6 @@
 #include "items/object_collect.h"
 
+#include "core/game_util.h"
 #include "core/global.h"
 #include "items/box_add.h"
 #include "items/item_motion.h"
@@ -61,7 +62,7 @@ void Object_Collect::on_start() {
 void Object_Collect::entrance(const lk::Ref<lk::Node>& effect_template, const char* pop_in_op, float delay) {
     show_num = 0;
     node().set_active(false);
-    lk::Node* canvas = Global->Canvas ? Global->Canvas.get() : &world().root();
+    lk::Node* canvas = &game::canvas_of(*Global);
     if (effect_template) {
         lk::Node& copy = world().instantiate(*effect_template, *canvas);
         copy.set_active(true);
@@ -119,7 +120,7 @@ void Object_Collect::pickup(const lk::PointerEvent& e, int n) {
     // Taking item 3 settles zoom view 4 for good.
     if (n == 3) {
         ::Global::code_arr.set(4);
-        lk::Node* canvas = Global->Canvas ? Global->Canvas.get() : &world().root();
+        lk::Node* canvas = &game::canvas_of(*Global);
         items::set_collider(canvas->find("Bg1/zoom4"), false);
     }
     if (!iobj_remove.empty()) Global->iobj_remove_conditions(iobj_conditions, iobj_remove);
@@ -138,7 +139,7 @@ void Object_Collect::pickup(const lk::PointerEvent& e, int n) {
 
     ::Global::inv_arr.push_back(n);
     ::Global::obj_arr.set(n);
-    ++::Global::progress_count;
+    game::count_up(::Global::progress_count);
     Global->progress_testing_show();
     Global->Play_Sound("objtake_snd");
     Global->SaveGame();

@@ -1,4 +1,5 @@
 // The side menu's dispatcher: paid helps, and what each button does on each platform.
+#include "core/game_util.h"
 #include "core/global.h"
 #include "items/property.h"
 #include "menus/developer_page.h"
@@ -11,9 +12,7 @@
 #include "rooms/url_opener.h"
 
 namespace {
-void set_active(lk::Node* n, bool on) {
-    if (n) n->set_active(on);
-}
+using game::set_active;
 
 // The unlock flag of a paid help, null for the other buttons.
 bool* paid_flag(const std::string& name) {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "core/game_util.h"
 #include "core/global.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
@@ -84,7 +85,7 @@ void Bgmove::on_pointer_up(const lk::PointerEvent&) {
     pressed_ = nullptr;
     if (!under_number_lock()) rooms::scale_to(node(), temp_bgscale, 0.1f);
 
-    lk::Node* canvas = Global->Canvas ? Global->Canvas.get() : &world().root();
+    lk::Node* canvas = &game::canvas_of(*Global);
     std::optional<std::int32_t> target = target_bg();
     lk::Node* next = target ? canvas->find_child("Bg" + std::to_string(*target)) : nullptr;
     if (!next) {

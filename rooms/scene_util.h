@@ -7,19 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "core/game_util.h"
 #include "platform/core/node.h"
 
 namespace rooms {
 
-inline lk::Node* child_of(const lk::Node* parent, std::string_view name) {
-    return parent ? parent->find_child(name) : nullptr;
-}
-inline lk::Node* path_of(const lk::Node* parent, std::string_view path) {
-    return parent ? parent->find(path) : nullptr;
-}
-inline void set_active(lk::Node* n, bool on) {
-    if (n) n->set_active(on);
-}
+using game::child_of;
+using game::path_of;
+using game::set_active;
 
 // A whole decimal number of ASCII digits, spaces around it allowed ("" or "7x" are not numbers).
 std::optional<std::int32_t> parse_number(std::string_view text);

@@ -1,5 +1,6 @@
 #include "rooms/zoom_touch.h"
 
+#include "core/game_util.h"
 #include "core/global.h"
 #include "core/scene_resources.h"
 #include "platform/core/world.h"
@@ -126,7 +127,7 @@ void Zoom_Touch::on_pointer_up(const lk::PointerEvent&) {
     Global::current_zoom_mc = &node();
     set_cursor(0);
 
-    lk::Node* canvas = Global->Canvas ? Global->Canvas.get() : &world().root();
+    lk::Node* canvas = &game::canvas_of(*Global);
     set_active(canvas->find_child("Bg" + std::to_string(Global::current_bg)), false);
     set_active(canvas->find("inventory/left_arw"), false);
     set_active(canvas->find("inventory/right_arw"), false);
@@ -147,13 +148,13 @@ void Zoom_Touch::on_pointer_up(const lk::PointerEvent&) {
 void Zoom_Touch::hide_show_fun() {
     if (!Global) Global = Global::find(world());
     if (!Global) return;
-    ++Global::progress_count;
+    game::count_up(::Global::progress_count);
     Global->progress_testing_show();
     lk::Node* container = Global->zoom_container.get();
     set_active(child_of(container, "bg"), false);
     set_active(child_of(container, "zoom_close"), false);
     set_active(child_of(container, "zoom" + std::to_string(Global::current_zoom)), false);
-    lk::Node* canvas = Global->Canvas ? Global->Canvas.get() : &world().root();
+    lk::Node* canvas = &game::canvas_of(*Global);
     set_active(canvas->find_child("Bg" + std::to_string(Global::current_bg)), true);
 
     lk::Node* mc = current_zoom_mc.get();

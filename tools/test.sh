@@ -2,7 +2,7 @@
 # Set-up, build, and every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/build.sh
+LATCHKEY_WERROR=ON bash tools/build.sh
 cd build
 ctest --output-on-failure -j "$(nproc)" --timeout 300
 bash ../tools/ci/web.sh  # the web build, its size check and the browser tests

@@ -379,7 +379,9 @@ TEST_F(SaveFile, ALongRunOfLibraryRecordsIsReadWithoutRecursion) {
     Expected e = in_progress();
     std::string stream = expected_stream(e);
     Out extra;
-    for (int id = 100; id < 300100; ++id) {
+    // As many 7-byte records as fit within the largest file a save may be.
+    const int records = static_cast<int>((save_file::kMaxFileBytes - stream.size()) / 7);
+    for (int id = 100; id < 100 + records; ++id) {
         extra.byte(12);
         extra.int32(id);
         extra.str("L");
@@ -518,4 +520,36 @@ TEST_F(SaveFile, AGameNameThatIsNoPlainFileNameStaysInTheDataFolder) {
     EXPECT_TRUE(std::filesystem::exists(save_path()));
     EXPECT_FALSE(std::filesystem::exists(dir.parent_path() / "outside.txt"));
     EXPECT_TRUE(logged_part(lk::LogLevel::error, "not a plain file name"));
+}
+
+TEST_F(SaveFile, AFileTooLargeToBeASaveIsKeptAsideUnread) {
+    // Zeros past the limit: refused by its size before a byte is read.
+    std::string huge(static_cast<std::size_t>(save_file::kMaxFileBytes) + 1, '\0');
+    write_bytes(save_path(), huge);
+    make_root();
+    go_live();
+    EXPECT_EQ(Global::inv_arr, IntArrayList::zeros(5));
+    EXPECT_TRUE(logged_part(lk::LogLevel::error, "more than a save file can be"));
+    EXPECT_EQ(fs::file_size(save_path() + ".bad"), huge.size());
+    Global::SaveData d;
+    std::string error;
+    EXPECT_FALSE(save_file::decode(huge, d, error));
+}
+
+TEST_F(SaveFile, AnInventoryLongerThanAGameCanHoldIsUnreadable) {
+    for (int entries : {save_file::kMaxInventoryEntries, save_file::kMaxInventoryEntries + 1}) {
+        Global::SaveData d;
+        for (int i = 5; i < entries; ++i)
+            d.inv_arr.add(i % 315);
+        Global::SaveData back;
+        std::string error;
+        bool ok = save_file::decode(save_file::encode(d), back, error);
+        if (entries <= save_file::kMaxInventoryEntries) {
+            EXPECT_TRUE(ok) << error;
+            EXPECT_EQ(back, d);
+        } else {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(error, "inv_arr holds more entries than a game can");
+        }
+    }
 }

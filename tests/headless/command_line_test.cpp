@@ -9,6 +9,8 @@
 #include "platform/core/registry.h"
 #include "platform/core/settings.h"
 #include "platform/core/world.h"
+#include "platform/services/data_folder.h"
+#include "platform/services/platform.h"
 #include "support/temp_dir.h"
 
 using namespace lk;
@@ -188,3 +190,40 @@ TEST_F(CommandLine, HeadlessScreenshotsAreDrawnOffscreen) {
     EXPECT_TRUE(is_png(step));
 }
 #endif
+
+TEST_F(CommandLine, ASecondCopyOnTheSameDataFolderRefusesToStart) {
+    fs::create_directories(data());
+    // Left by a copy killed while saving; a copy that holds the folder clears them.
+    std::string stale = (fs::path(data()) / "Escape.txt.tmp.4242.7").string();
+    std::ofstream(stale) << "half";
+    std::string keep = (fs::path(data()) / "notes.tmp.txt").string();
+    std::ofstream(keep) << "mine";
+    {
+        std::unique_ptr<DataFolderLock> first;
+        std::string error;
+        ASSERT_EQ(DataFolderLock::acquire(data(), first, error), DataFolderLock::Result::locked) << error;
+        EXPECT_EQ(run({"--headless", "--scene", fixture("clock.json"), "--data-dir", data()}), 1);
+        EXPECT_NE(err.str().find("another copy of the game is using the data folder " + data()),
+                  std::string::npos)
+            << err.str();
+        EXPECT_EQ(g_seen.ticks, 0);
+        EXPECT_TRUE(fs::exists(stale));
+    }
+    EXPECT_EQ(run({"--headless", "--scene", fixture("clock.json"), "--data-dir", data()}), 0) << err.str();
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(keep));
+}
+
+TEST(DataFolder, EveryWriteGoesThroughItsOwnTemporaryName) {
+    std::string a = temporary_name("/d/Escape.txt"), b = temporary_name("/d/Escape.txt");
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(is_temporary_name(fs::path(a).filename().string()));
+    for (const char* other :
+         {"Escape.txt", "Escape.txt.tmp", "Escape.txt.tmp.12", "x.tmp.1.2a", "tmp.1.2", ".tmp.1.2"})
+        EXPECT_FALSE(is_temporary_name(other)) << other;
+    std::string dir = lk::test::fresh_temp_dir("tmpnames");
+    FileStorage storage(dir);
+    ASSERT_TRUE(storage.write_atomic(dir + "/Escape.txt", "abc"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    EXPECT_EQ(storage.size(dir + "/Escape.txt"), 3u);
+}

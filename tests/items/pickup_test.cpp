@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "items_fixture.h"
 
 using namespace items_test;
@@ -203,4 +205,12 @@ TEST_F(Pickup, PopInGrowsFromThirtyPercentWhileDroppingIntoPlace) {
     EXPECT_NEAR(item->local_scale().x, 2, 1e-4);
     EXPECT_NEAR(item->local_scale().z, 1, 1e-4);
     EXPECT_NEAR(item->local_position().y, 20, 1e-4);
+}
+
+TEST_F(Pickup, TheProgressCounterStopsAtItsLargestValue) {
+    extra = [](lk::Node& root) { add_item(root, "obj7", -400); };
+    go_live();
+    Global::progress_count = std::numeric_limits<std::int32_t>::max();
+    press(*node("Bg1/obj7"));
+    EXPECT_EQ(Global::progress_count, std::numeric_limits<std::int32_t>::max());
 }
