@@ -391,6 +391,13 @@ public:
     void remote_config_request();
     static inline std::function<void(Global&)> remote_config_hook;
 
+    // ---- ad pacing, the remote ad table and the more-games panel (defined in services/)
+    void Complete_Page_ad_calling();
+    void open_new_bg_ad_fun();
+    void Get_Ad_Provider();
+    void more_game_refresh();
+    void moregames_link(int num);
+
 private:
     // Runs the removal of one item now (shared by iobj_remove_fun and iobj_remove_global).
     void remove_item_now(int item);

@@ -4,13 +4,22 @@
 #include "platform/core/class_state.h"
 #include "platform/core/registry.h"
 #include "services/my_screenshot.h"
+#include "services/nimbus_ads.h"
 
 void register_services_components() {
     lk::on_class_state_reset("services", [] { reset_services_class_state(); });
-    lk::Registry::instance().add<MyScreenShot>("MyScreenShot");
-    Global::reflect_more([](lk::Reflector<Global>& r) { r.field("MyScreenShot", &Global::MyScreenShot); });
+    auto& reg = lk::Registry::instance();
+    reg.add<MyScreenShot>("MyScreenShot");
+    reg.add<NimbusAds>("NimbusAds");
+    Global::reflect_more([](lk::Reflector<Global>& r) {
+        r.field("MyScreenShot", &Global::MyScreenShot);
+        r.field("NimbusAds", &Global::NimbusAds);
+        r.op("Complete_Page_ad_calling", &Global::Complete_Page_ad_calling);
+        r.op("open_new_bg_ad_fun", &Global::open_new_bg_ad_fun);
+    });
 }
 
 void reset_services_class_state() {
     MyScreenShot::reset_class_state();
+    NimbusAds::reset_class_state();
 }

@@ -38,6 +38,17 @@ void HeadlessDialogs::show(DialogKind kind, const std::string& title, const std:
     if (queue && done) queue->push_back([done, a] { done(a); });
 }
 
+void HeadlessDialogs::pick(Picker picker, const DateTime& start, std::function<void(const DateTime&)> changed,
+                           std::function<void(const DateTime&)> closed) {
+    pickers.emplace_back(picker, start);
+    DateTime v = picked;
+    if (!queue) return;
+    queue->push_back([changed = std::move(changed), closed = std::move(closed), v] {
+        if (changed) changed(v);
+        if (closed) closed(v);
+    });
+}
+
 int HeadlessHost::count(const std::string& call) const {
     int n = 0;
     for (auto& c : calls)
@@ -52,7 +63,8 @@ void HeadlessCapture::capture(std::function<void(const std::string&, int, int)> 
     if (queue && done) queue->push_back([done, name, w, h] { done(name, w, h); });
 }
 
-void HeadlessHttp::get(const std::string& url, std::function<void(const Response&)> done) {
+void HeadlessHttp::get(const Request& request, Done done) {
+    const std::string& url = request.url;
     requested.push_back(url);
     Response r;
     auto it = responses.find(url);
@@ -72,6 +84,17 @@ void HeadlessAds::answer(const std::map<std::pair<std::string, AdFormat>, AdOutc
     if (queue && done) queue->push_back([done = std::move(done), outcome] { done(outcome); });
 }
 
+void HeadlessAds::initialize(const std::string& network, std::function<void(bool)> done) {
+    calls.push_back({"initialize", network, AdFormat::interstitial, ""});
+    auto it = initialize_answers.find(network);
+    bool ready = it == initialize_answers.end() || it->second;
+    if (queue && done) queue->push_back([done = std::move(done), ready] { done(ready); });
+}
+
+void HeadlessAds::hide(const std::string& network, AdFormat format) {
+    calls.push_back({"hide", network, format, ""});
+}
+
 void HeadlessAds::load(const std::string& network, AdFormat format, const std::string& unit,
                        std::function<void(AdOutcome)> done) {
     calls.push_back({"load", network, format, unit});
@@ -87,7 +110,9 @@ void HeadlessAds::show(const std::string& network, AdFormat format, const std::s
 std::vector<std::string> HeadlessAds::lines() const {
     std::vector<std::string> out;
     for (auto& c : calls)
-        out.push_back(c.what + " " + c.network + " " + to_string(c.format) + " " + c.unit);
+        out.push_back(c.what == "initialize"
+                          ? c.what + " " + c.network
+                          : c.what + " " + c.network + " " + to_string(c.format) + " " + c.unit);
     return out;
 }
 
@@ -136,6 +161,36 @@ Vec2 FileImages::size(const std::string& image) {
     }
     cache_[image] = out;
     return out;
+}
+
+Images::Decoded FileImages::decode(const std::string& name, const std::string& bytes, int max_side) {
+    Decoded d;
+    std::string head = bytes.substr(0, 4096);
+    if (head.size() >= 24 && std::memcmp(head.data(), "\x89PNG\r\n\x1a\n", 8) == 0 &&
+        head.compare(12, 4, "IHDR") == 0) {
+        auto be32 = [&](std::size_t o) {
+            auto b = [&](std::size_t i) {
+                return static_cast<unsigned>(static_cast<unsigned char>(head[o + i]));
+            };
+            return (b(0) << 24) | (b(1) << 16) | (b(2) << 8) | b(3);
+        };
+        d.size = {static_cast<float>(be32(16)), static_cast<float>(be32(20))};
+    } else if (auto svg = head.find("<svg");
+               svg != std::string::npos && head.find('>', svg) != std::string::npos) {
+        std::string tag = head.substr(svg, head.find('>', svg) - svg);
+        d.size = {svg_number(tag, "width"), svg_number(tag, "height")};
+    }
+    if (d.size.x < 1 || d.size.y < 1) {
+        d.error = "not a picture";
+        return d;
+    }
+    if (d.size.x > static_cast<float>(max_side) || d.size.y > static_cast<float>(max_side)) {
+        d.error = "too large";
+        return d;
+    }
+    d.ok = true;
+    cache_[name] = d.size;
+    return d;
 }
 
 HeadlessPlatform::HeadlessPlatform(std::string data_dir, std::string content_dir)

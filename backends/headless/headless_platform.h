@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,9 +46,14 @@ public:
     };
     void show(DialogKind kind, const std::string& title, const std::string& message,
               const std::vector<std::string>& buttons, std::function<void(int)> answer) override;
+    void pick(Picker picker, const DateTime& start, std::function<void(const DateTime&)> changed,
+              std::function<void(const DateTime&)> closed) override;
     // The answer every dialog gets (default: the first button).
     int answer = 0;
     std::vector<Shown> shown;
+    // Pickers opened (with their start) and the value every picker is changed to, then closed with.
+    std::vector<std::pair<Picker, DateTime>> pickers;
+    DateTime picked{2001, 2, 3, 4, 5, 6};
     std::deque<std::function<void()>>* queue = nullptr;
 };
 
@@ -76,7 +82,13 @@ public:
     }
     Vec2 screen_size() override { return screen; }
     std::string application_id() override { return app_id; }
+    double local_time() override { return clock; }
+    bool permission_granted(const std::string& permission) override { return granted.count(permission) > 0; }
+    void request_permission(const std::string& permission) override { requested.push_back(permission); }
 
+    double clock = 1.0e9;  // seconds since the epoch; tests move it
+    std::set<std::string> granted;
+    std::vector<std::string> requested;
     std::vector<std::string> opened_urls;
     int vibrations = 0;
     bool quit_requested = false;
@@ -96,23 +108,34 @@ public:
 
 class HeadlessHttp final : public Http {
 public:
-    void get(const std::string& url, std::function<void(const Response&)> done) override;
+    void get(const Request& request, Done done) override;
     std::vector<std::string> requested;
     // Canned answers by address; anything else fails as if offline.
     std::map<std::string, Response> responses;
     std::deque<std::function<void()>>* queue = nullptr;
 };
 
-// Records every load and show; each answers on a later frame with the outcome the test set for that
-// network and format (loads: loaded, shows: completed, unless told otherwise).
+// Records every call; each answers on a later frame with the outcome the test set for that network
+// and format (starts: ready, loads: loaded, shows: completed, unless told otherwise).
 class HeadlessAds final : public AdNetworks {
 public:
     struct Call {
-        std::string what;  // "load" | "show"
+        std::string what;  // "initialize" | "load" | "show" | "hide"
         std::string network;
         AdFormat format;
         std::string unit;
     };
+    void initialize(const std::string& network, std::function<void(bool)> done) override;
+    void hide(const std::string& network, AdFormat format) override;
+    void watch_app_state(std::function<void(bool)> listener) override {
+        app_state_listener = std::move(listener);
+    }
+    // Tells the listener, at once, the way a platform reports the app leaving or coming back.
+    void app_state(bool foreground) {
+        if (app_state_listener) app_state_listener(foreground);
+    }
+    std::map<std::string, bool> initialize_answers;  // by network; ready when absent
+    std::function<void(bool)> app_state_listener;
     void load(const std::string& network, AdFormat format, const std::string& unit,
               std::function<void(AdOutcome)> done) override;
     void show(const std::string& network, AdFormat format, const std::string& unit,
@@ -142,6 +165,8 @@ class FileImages final : public Images {
 public:
     explicit FileImages(std::string base_dir = "") : base_(std::move(base_dir)) {}
     Vec2 size(const std::string& image) override;
+    // Reads the size from a PNG or SVG header; anything else is refused as undecodable.
+    Decoded decode(const std::string& name, const std::string& bytes, int max_side) override;
     std::string base_;
 
 private:
@@ -157,14 +182,17 @@ public:
     HostBridge& host() override { return host_; }
     Device& device() override { return device_; }
     ScreenCapture& capture() override { return real_capture_ ? *real_capture_ : capture_; }
-    Http& http() override { return http_; }
+    Http& http() override { return real_http_ ? *real_http_ : http_; }
     Images& images() override { return images_; }
     AdNetworks& ads() override { return ads_; }
+    PushService& push() override { return push_; }
 
     // Replaces storage (for example with one that fails, to test write errors).
     void set_storage(std::unique_ptr<Storage> s) { storage_ = std::move(s); }
     // Captures from a real renderer (a headless run that draws); null goes back to the recording fake.
     void use_capture(ScreenCapture* real) { real_capture_ = real; }
+    // A real HTTP client (tests against a local server); null goes back to the canned answers.
+    void use_http(Http* real) { real_http_ = real; }
     // Delivers queued answers; call once per frame before World::frame.
     void deliver();
 
@@ -176,9 +204,11 @@ public:
     HeadlessHttp http_;
     FileImages images_;
     HeadlessAds ads_;
+    PushStandIn push_;
 
 private:
     ScreenCapture* real_capture_ = nullptr;
+    Http* real_http_ = nullptr;
     std::unique_ptr<Storage> storage_;
     std::deque<std::function<void()>> queue_;
 };

@@ -21,8 +21,8 @@ void LoggingHost::gd_RV_ad_fun() {
     log::debug("host: gd_RV_ad_fun");
 }
 
-void UnsupportedHttp::get(const std::string& url, std::function<void(const Response&)> done) {
-    log::debug("http get not supported on this build: " + url);
+void UnsupportedHttp::get(const Request& request, Done done) {
+    log::debug("http get not supported on this build: " + redact_url(request.url));
     if (!done) return;
     Response r;
     r.error = "not supported on this build";
@@ -37,6 +37,11 @@ void no_ad(DeliveryQueue& queue, const char* what, const std::string& network, A
     if (done) queue.push_back([done = std::move(done)] { done(AdOutcome::failed); });
 }
 }  // namespace
+
+void NoAds::initialize(const std::string& network, std::function<void(bool)> done) {
+    log::debug("ads: no ad network on this build: initialize " + network);
+    if (done) queue_.push_back([done = std::move(done)] { done(false); });
+}
 
 void NoAds::load(const std::string& network, AdFormat format, const std::string& unit,
                  std::function<void(AdOutcome)> done) {

@@ -28,7 +28,7 @@ public:
 class UnsupportedHttp final : public Http {
 public:
     explicit UnsupportedHttp(DeliveryQueue& queue) : queue_(queue) {}
-    void get(const std::string& url, std::function<void(const Response&)> done) override;
+    void get(const Request& request, Done done) override;
 
 private:
     DeliveryQueue& queue_;
@@ -38,6 +38,9 @@ private:
 class NoAds final : public AdNetworks {
 public:
     explicit NoAds(DeliveryQueue& queue) : queue_(queue) {}
+    void initialize(const std::string& network, std::function<void(bool)> done) override;
+    void hide(const std::string&, AdFormat) override {}
+    void watch_app_state(std::function<void(bool)>) override {}
     void load(const std::string& network, AdFormat format, const std::string& unit,
               std::function<void(AdOutcome)> done) override;
     void show(const std::string& network, AdFormat format, const std::string& unit,
