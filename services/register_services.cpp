@@ -14,6 +14,10 @@ void register_services_components() {
     Global::reflect_more([](lk::Reflector<Global>& r) {
         r.field("MyScreenShot", &Global::MyScreenShot);
         r.field("NimbusAds", &Global::NimbusAds);
+        // Defined with start-up and the menus; called by name by the remote table and the host.
+        r.op("ShowInterestialAds", &Global::ShowInterestialAds);
+        r.op("ShowRewardedAds", &Global::ShowRewardedAds);
+        r.op("gd_mid_ad_calling", &Global::gd_mid_ad_calling);
         r.op("Complete_Page_ad_calling", &Global::Complete_Page_ad_calling);
         r.op("open_new_bg_ad_fun", &Global::open_new_bg_ad_fun);
     });
