@@ -18,7 +18,6 @@ void register_all_components() {
     register_items_components();
     register_puzzles_components();
     register_menus_components();
-    register_services_components();
     // Each game folder adds its own registration call here, in layer order.
 }
 

@@ -141,18 +141,24 @@ void WebHost::gd_RV_ad_fun() {
 
 // ---------------------------------------------------------------- http
 
-void FetchHttp::get(const std::string& url, std::function<void(const Response&)> done) {
+void FetchHttp::get(const Request& request, Done done) {
     int id = state_.next_id++;
-    state_.waiting[id] = [done = std::move(done)](int status, const std::string& body,
-                                                  const std::string& error) {
+    std::size_t max_bytes = request.max_bytes;
+    state_.waiting[id] = [done = std::move(done), max_bytes](int status, const std::string& body,
+                                                             const std::string& error) {
         Response r;
         r.status = status > 0 ? status : 0;
-        r.ok = error.empty() && status >= 200 && status < 300;
-        r.body = r.ok ? body : std::string();
-        r.error = r.ok ? "" : !error.empty() ? error : "HTTP " + std::to_string(status);
+        if (body.size() > max_bytes) {
+            r.error = "too large";
+        } else {
+            r.ok = error.empty() && status >= 200 && status < 300;
+            // An HTTP error keeps its body: services read error answers too.
+            r.body = error.empty() ? body : std::string();
+            r.error = r.ok ? "" : !error.empty() ? error : "HTTP " + std::to_string(status);
+        }
         if (done) done(r);
     };
-    lk_page_fetch(id, url.c_str());
+    lk_page_fetch(id, request.url.c_str());
 }
 
 // ---------------------------------------------------------------- ads
@@ -165,6 +171,11 @@ void no_ad(WebState& state, const char* what, const std::string& network, AdForm
     if (done) state.deliveries.push_back([done = std::move(done)] { done(AdOutcome::failed); });
 }
 }  // namespace
+
+void NoAdNetworks::initialize(const std::string& network, std::function<void(bool)> done) {
+    log::debug("ads: no ad network on the web page: initialize " + network);
+    if (done) state_.deliveries.push_back([done = std::move(done)] { done(false); });
+}
 
 void NoAdNetworks::load(const std::string& network, AdFormat format, const std::string& unit,
                         std::function<void(AdOutcome)> done) {

@@ -84,7 +84,7 @@ public:
 class FetchHttp final : public Http {
 public:
     explicit FetchHttp(WebState& s) : state_(s) {}
-    void get(const std::string& url, std::function<void(const Response&)> done) override;
+    void get(const Request& request, Done done) override;
 
 private:
     WebState& state_;
@@ -95,6 +95,9 @@ private:
 class NoAdNetworks final : public AdNetworks {
 public:
     explicit NoAdNetworks(WebState& s) : state_(s) {}
+    void initialize(const std::string& network, std::function<void(bool)> done) override;
+    void hide(const std::string&, AdFormat) override {}
+    void watch_app_state(std::function<void(bool)>) override {}
     void load(const std::string& network, AdFormat format, const std::string& unit,
               std::function<void(AdOutcome)> done) override;
     void show(const std::string& network, AdFormat format, const std::string& unit,
