@@ -15,6 +15,7 @@
 
 #include "core/flag_array.h"
 #include "core/int_array_list.h"
+#include "core/save_record.h"
 #include "platform/core/component.h"
 #include "platform/core/node.h"
 #include "platform/core/object.h"
@@ -47,17 +48,10 @@ struct WebNames {
 
 // Every class-wide field at its initial value. Global::reset_class_state() assigns a fresh one.
 struct GlobalState {
-    // Progress flags.
-    Flags315 hit_arr;
-    Flags315 obj_arr;
-    Flags315 obj_eff_arr1;
-    Flags315 seen_arr;
-    Flags315 code_arr;
-    Flags315 door_arr;
-    Flags25 book_arr;
+    // What the save file holds: progress flags, the inventory (five permanent empty boxes first),
+    // coins and the paid helps.
+    SaveRecord saved;
 
-    // Inventory: five permanent empty boxes.
-    IntArrayList inv_arr = IntArrayList::zeros(5);
     // Entry k (1..10) is inner-view list k; entry 0 is a placeholder. Global::inner1..inner10 are
     // these same lists.
     std::array<std::vector<std::string>, 11> inner_arr;
@@ -78,8 +72,6 @@ struct GlobalState {
     std::int32_t left_bg_num = 0;
     std::int32_t right_bg_num = 0;
     bool Bg_Entered = false;
-    bool resume = false;
-    std::int32_t progress_count = 0;
     float one_load_val = 0;
     float game_progress = 0;
     bool i_box_move = true;
@@ -98,11 +90,7 @@ struct GlobalState {
     bool bg_music = true;
     bool vfx_sound = true;
     std::int32_t main_music_val = 0;
-    std::int32_t Coins = 0;
     std::int32_t Skip_need_coins = 10;
-    bool video_activated = false;
-    bool area_activated = false;
-    bool book_activated = false;
     std::int32_t slider_solve_cnt = 0;
 
     // Advertising and web.
@@ -136,10 +124,6 @@ struct GlobalState {
     bool ismobile = false;
     bool game_loaded = false;
 
-    // Carried through the save file only.
-    bool adfree = false;
-    bool vip_purchased = false;
-
     // Removals requested by iobj_remove_conditions and not yet run, oldest first. Each request keeps
     // its own slot, so a second request within the delay is not lost.
     std::vector<std::int32_t> pending_removals;
@@ -149,22 +133,22 @@ struct GlobalState {
 
 class Global : public lk::Component {
 public:
-    // The record the save file holds (defined in core/save_file.h).
-    struct SaveData;
+    // The record the save file holds.
+    using SaveData = SaveRecord;
 
     // ---- class-wide state
     static inline GlobalState state_{};
     // Fresh process state: every class-wide field back to its initial value.
     static void reset_class_state();
 
-    static inline Flags315& hit_arr = state_.hit_arr;
-    static inline Flags315& obj_arr = state_.obj_arr;
-    static inline Flags315& obj_eff_arr1 = state_.obj_eff_arr1;
-    static inline Flags315& seen_arr = state_.seen_arr;
-    static inline Flags315& code_arr = state_.code_arr;
-    static inline Flags315& door_arr = state_.door_arr;
-    static inline Flags25& book_arr = state_.book_arr;
-    static inline IntArrayList& inv_arr = state_.inv_arr;
+    static inline Flags315& hit_arr = state_.saved.hit_arr;
+    static inline Flags315& obj_arr = state_.saved.obj_arr;
+    static inline Flags315& obj_eff_arr1 = state_.saved.obj_eff_arr1;
+    static inline Flags315& seen_arr = state_.saved.seen_arr;
+    static inline Flags315& code_arr = state_.saved.code_arr;
+    static inline Flags315& door_arr = state_.saved.door_arr;
+    static inline Flags25& book_arr = state_.saved.book_arr;
+    static inline IntArrayList& inv_arr = state_.saved.inv_arr;
     static inline std::array<std::vector<std::string>, 11>& inner_arr = state_.inner_arr;
     static inline std::vector<std::string>& inner1 = state_.inner_arr[1];
     static inline std::vector<std::string>& inner2 = state_.inner_arr[2];
@@ -192,8 +176,8 @@ public:
     static inline std::int32_t& left_bg_num = state_.left_bg_num;
     static inline std::int32_t& right_bg_num = state_.right_bg_num;
     static inline bool& Bg_Entered = state_.Bg_Entered;
-    static inline bool& resume = state_.resume;
-    static inline std::int32_t& progress_count = state_.progress_count;
+    static inline bool& resume = state_.saved.resume;
+    static inline std::int32_t& progress_count = state_.saved.progress_count;
     static inline float& one_load_val = state_.one_load_val;
     static inline float& game_progress = state_.game_progress;
     static inline bool& i_box_move = state_.i_box_move;
@@ -211,11 +195,11 @@ public:
     static inline bool& bg_music = state_.bg_music;
     static inline bool& vfx_sound = state_.vfx_sound;
     static inline std::int32_t& main_music_val = state_.main_music_val;
-    static inline std::int32_t& Coins = state_.Coins;
+    static inline std::int32_t& Coins = state_.saved.Coins;
     static inline std::int32_t& Skip_need_coins = state_.Skip_need_coins;
-    static inline bool& video_activated = state_.video_activated;
-    static inline bool& area_activated = state_.area_activated;
-    static inline bool& book_activated = state_.book_activated;
+    static inline bool& video_activated = state_.saved.video_activated;
+    static inline bool& area_activated = state_.saved.area_activated;
+    static inline bool& book_activated = state_.saved.book_activated;
     static inline std::int32_t& slider_solve_cnt = state_.slider_solve_cnt;
 
     static inline bool& main_ita_admob = state_.main_ita_admob;
@@ -240,8 +224,8 @@ public:
     static inline bool& my_ads_approved = state_.my_ads_approved;
     static inline bool& ismobile = state_.ismobile;
     static inline bool& game_loaded = state_.game_loaded;
-    static inline bool& adfree = state_.adfree;
-    static inline bool& vip_purchased = state_.vip_purchased;
+    static inline bool& adfree = state_.saved.adfree;
+    static inline bool& vip_purchased = state_.saved.vip_purchased;
     static inline std::vector<std::int32_t>& pending_removals = state_.pending_removals;
     static inline std::vector<lk::Ref<lk::Node>>& open_popups = state_.open_popups;
 

@@ -25,23 +25,7 @@ std::string Global::save_path() const {
 }
 
 void Global::SaveGame() {
-    SaveData d;
-    d.hit_arr = hit_arr;
-    d.seen_arr = seen_arr;
-    d.code_arr = code_arr;
-    d.door_arr = door_arr;
-    d.book_arr = book_arr;
-    d.inv_arr = inv_arr;
-    d.obj_arr = obj_arr;
-    d.resume = resume;
-    d.adfree = adfree;
-    d.vip_purchased = vip_purchased;
-    d.Coins = Coins;
-    d.progress_count = progress_count;
-    d.video_activated = video_activated;
-    d.area_activated = area_activated;
-    d.book_activated = book_activated;
-    d.obj_eff_arr1 = obj_eff_arr1;
+    const SaveData& d = state_.saved;
 
     std::string path = save_path();
     // Written beside the old file and renamed over it, so a failure leaves the old file whole.
@@ -81,22 +65,7 @@ void Global::LoadGame() {
             lk::log::error("save file " + path + " not loaded (" + why + "); starting a new game");
         return;
     }
-    inv_arr = d.inv_arr;
-    hit_arr = d.hit_arr;
-    code_arr = d.code_arr;
-    door_arr = d.door_arr;
-    book_arr = d.book_arr;
-    seen_arr = d.seen_arr;
-    obj_arr = d.obj_arr;
-    resume = d.resume;
-    adfree = d.adfree;
-    vip_purchased = d.vip_purchased;
-    Coins = d.Coins;
-    progress_count = d.progress_count;
-    video_activated = d.video_activated;
-    area_activated = d.area_activated;
-    book_activated = d.book_activated;
-    obj_eff_arr1 = d.obj_eff_arr1;
+    state_.saved = std::move(d);
 }
 
 void Global::ResetData() {

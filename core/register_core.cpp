@@ -5,6 +5,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <type_traits>
 
 #include "core/audio_manager.h"
 #include "core/core_checks.h"
@@ -42,32 +43,40 @@ std::optional<std::pair<std::string, long long>> indexed(const std::string& fiel
     return std::make_pair(field.substr(0, open), std::stoll(digits));
 }
 
+template <class T>
+constexpr bool is_flags = false;
+template <int N>
+constexpr bool is_flags<FlagArray<N>> = true;
+
+// A saved member, found through the record's member table: "obj_arr[12]", "inv_arr[5]" (none past
+// its end), "inv_arr" (the whole list) or a plain value.
+std::optional<std::string> saved_field(const std::string& field) {
+    std::optional<std::string> out;
+    auto ix = indexed(field);
+    SaveRecord::for_each_member(Global::state_.saved, [&](std::string_view name, const auto& m) {
+        using M = std::remove_cvref_t<decltype(m)>;
+        if (name != (ix ? std::string_view(ix->first) : std::string_view(field))) return;
+        if constexpr (is_flags<M>) {
+            if (ix) out = text(m[ix->second]);
+        } else if constexpr (std::is_same_v<M, IntArrayList>) {
+            if (ix) {
+                out = ix->second >= m.size() ? std::string("none") : text(m[static_cast<int>(ix->second)]);
+            } else {
+                std::string list;
+                for (int v : m)
+                    list += (list.empty() ? "" : ",") + std::to_string(v);
+                out = list;
+            }
+        } else if (!ix) {
+            out = text(m);
+        }
+    });
+    return out;
+}
+
 std::optional<std::string> global_field(lk::World& world, const std::string& field) {
-    if (auto ix = indexed(field)) {
-        static const std::map<std::string, std::function<std::optional<std::string>(long long)>> arrays = {
-            {"hit_arr", [](long long i) { return text(Global::hit_arr[i]); }},
-            {"obj_arr", [](long long i) { return text(Global::obj_arr[i]); }},
-            {"obj_eff_arr1", [](long long i) { return text(Global::obj_eff_arr1[i]); }},
-            {"seen_arr", [](long long i) { return text(Global::seen_arr[i]); }},
-            {"code_arr", [](long long i) { return text(Global::code_arr[i]); }},
-            {"door_arr", [](long long i) { return text(Global::door_arr[i]); }},
-            {"book_arr", [](long long i) { return text(Global::book_arr[i]); }},
-            {"inv_arr",
-             [](long long i) -> std::optional<std::string> {
-                 if (i >= Global::inv_arr.size()) return "none";
-                 return text(Global::inv_arr[static_cast<int>(i)]);
-             }},
-        };
-        auto it = arrays.find(ix->first);
-        if (it == arrays.end()) return std::nullopt;
-        return it->second(ix->second);
-    }
-    if (field == "inv_arr") {
-        std::string out;
-        for (int v : Global::inv_arr)
-            out += (out.empty() ? "" : ",") + std::to_string(v);
-        return out;
-    }
+    if (auto saved = saved_field(field)) return saved;
+    if (indexed(field)) return std::nullopt;
     static const std::map<std::string, std::function<std::string()>> fields = {
         {"current_bg", [] { return text(Global::current_bg); }},
         {"current_zoom", [] { return text(Global::current_zoom); }},
@@ -81,8 +90,6 @@ std::optional<std::string> global_field(lk::World& world, const std::string& fie
         {"remove_iobj", [] { return text(Global::remove_iobj); }},
         {"left_bg_num", [] { return text(Global::left_bg_num); }},
         {"right_bg_num", [] { return text(Global::right_bg_num); }},
-        {"resume", [] { return text(Global::resume); }},
-        {"progress_count", [] { return text(Global::progress_count); }},
         {"game_progress", [] { return text(Global::game_progress); }},
         {"i_box_move", [] { return text(Global::i_box_move); }},
         {"screen_fit", [] { return text(Global::screen_fit); }},
@@ -90,15 +97,9 @@ std::optional<std::string> global_field(lk::World& world, const std::string& fie
         {"bg_music", [] { return text(Global::bg_music); }},
         {"vfx_sound", [] { return text(Global::vfx_sound); }},
         {"main_music_val", [] { return text(Global::main_music_val); }},
-        {"Coins", [] { return text(Global::Coins); }},
         {"Skip_need_coins", [] { return text(Global::Skip_need_coins); }},
-        {"video_activated", [] { return text(Global::video_activated); }},
-        {"area_activated", [] { return text(Global::area_activated); }},
-        {"book_activated", [] { return text(Global::book_activated); }},
         {"slider_solve_cnt", [] { return text(Global::slider_solve_cnt); }},
         {"website_name", [] { return text(Global::website_name); }},
-        {"adfree", [] { return text(Global::adfree); }},
-        {"vip_purchased", [] { return text(Global::vip_purchased); }},
         {"Title.alert_display", [] { return text(Title::alert_display); }},
     };
     if (auto it = fields.find(field); it != fields.end()) return it->second();

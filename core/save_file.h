@@ -1,32 +1,11 @@
 #pragma once
-// The save record and its binary form: one object graph in the published .NET remoting binary
-// format, root = the record, with its 16 members in file order.
+// The save record's binary form: one object graph in the published .NET remoting binary format,
+// root = the record (core/save_record.h), with its 16 members in file order.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "core/global.h"
-
-struct Global::SaveData {
-    Flags315 hit_arr;
-    Flags315 obj_eff_arr1;
-    Flags315 obj_arr;
-    Flags315 seen_arr;
-    Flags315 code_arr;
-    Flags315 door_arr;
-    Flags25 book_arr;
-    IntArrayList inv_arr = IntArrayList::zeros(5);
-    bool resume = false;
-    bool adfree = false;
-    bool vip_purchased = false;
-    std::int32_t Coins = 0;
-    std::int32_t progress_count = 0;
-    bool video_activated = false;
-    bool area_activated = false;
-    bool book_activated = false;
-
-    friend bool operator==(const SaveData&, const SaveData&) = default;
-};
 
 namespace save_file {
 

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -18,8 +21,8 @@ const std::string kWalkthrough = std::string(LATCHKEY_SOURCE_DIR) + "/content/wa
 // Runs one replay in a fresh program on the folder `dir`/data; `output` gets what it printed.
 int play(const std::string& replay, const std::string& dir, std::string& output) {
     const std::string data = dir + "/data", log = dir + "/run.log";
-    const std::string cmd = std::string("\"") + LATCHKEY_BINARY + "\" --headless --platform web --replay \"" + replay +
-                            "\" --data-dir \"" + data + "\" > \"" + log + "\" 2>&1";
+    const std::string cmd = std::string("\"") + LATCHKEY_BINARY + "\" --headless --platform web --replay \"" +
+                            replay + "\" --data-dir \"" + data + "\" > \"" + log + "\" 2>&1";
     const int status = std::system(cmd.c_str());
     std::ifstream in(log);
     std::stringstream s;
@@ -28,12 +31,32 @@ int play(const std::string& replay, const std::string& dir, std::string& output)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The save file the walkthrough ends with, as a 64-bit FNV-1a hash. A change to the game or to the
+// walkthrough that changes the end state changes it: check the new state is meant, then update it.
+constexpr const char* kGoldenEndState = "d46911ca077a2da5";
+
+std::string end_state_hash(const std::string& dir) {
+    std::string file;
+    for (const auto& e : std::filesystem::directory_iterator(dir + "/data"))
+        if (e.path().extension() == ".txt") file = e.path().string();
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : s.str())
+        h = (h ^ c) * 1099511628211ull;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    return file.empty() ? "no save file" : hex;
+}
+
 }  // namespace
 
 TEST(Walkthrough, PlaysTheShippedGameToTheCompletionPage) {
     std::string dir = lk::test::fresh_temp_dir("walkthrough");
     std::string output;
     EXPECT_EQ(play(kWalkthrough, dir, output), 0) << output;
+    EXPECT_EQ(end_state_hash(dir), kGoldenEndState) << "the walkthrough's final save changed";
 }
 
 TEST(Walkthrough, AStopHalfwayResumesInANewProcessAndFinishes) {
@@ -58,4 +81,5 @@ TEST(Walkthrough, AStopHalfwayResumesInANewProcessAndFinishes) {
     std::string output;
     ASSERT_EQ(play(dir + "/first.replay", dir, output), 0) << output;
     EXPECT_EQ(play(dir + "/second.replay", dir, output), 0) << output;
+    EXPECT_EQ(end_state_hash(dir), kGoldenEndState) << "a resumed game must end as an unbroken one";
 }
