@@ -1,8 +1,10 @@
 #include "puzzles/board_nodes.h"
 
 #include "items/item_nodes.h"
+#include "platform/core/world.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/visuals.h"
+#include "platform/tween/tweens.h"
 
 namespace puzzles {
 
@@ -37,6 +39,12 @@ lk::Vec3 home_position(const lk::Node& n) {
 lk::Vec3 local_point_of(const lk::Node& target, const lk::Node& mover) {
     const lk::Vec3 w = target.position();
     return mover.parent() ? mover.parent()->world_to_local().apply(w) : w;
+}
+
+void put_back(lk::Node& n, const Property& rec) {
+    if (n.world()) n.world()->tweens().kill(n);
+    n.set_local_position(rec.position);
+    n.set_local_scale(rec.scale);
 }
 
 bool missing(const lk::Node& panel, const std::string& path) {

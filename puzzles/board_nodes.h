@@ -21,6 +21,9 @@ void set_order(lk::Node* n, int order);
 lk::Vec3 home_position(const lk::Node& n);
 // Where `target` lies in the space of `mover`'s parent, so a local move of `mover` lands on it.
 lk::Vec3 local_point_of(const lk::Node& target, const lk::Node& mover);
+// Back to the record's snapshot position and scale, after stopping any move still under way (it would
+// carry the piece off its reset place again).
+void put_back(lk::Node& n, const Property& rec);
 // True when `path` names no node below `panel`.
 bool missing(const lk::Node& panel, const std::string& path);
 

@@ -191,10 +191,7 @@ void move_puzzle1::on_disable() {
         lk::Node* t = place(i);
         Property* rec = property_of(t);
         if (!rec) continue;
-        // A slide still under way would carry the tile off its reset place.
-        world().tweens().kill(*t);
-        t->set_local_position(rec->position);
-        t->set_local_scale(rec->scale);
+        puzzles::put_back(*t, *rec);
         rec->val = i;
         rec->pro = 1;
     }

@@ -236,10 +236,7 @@ void Swap_Move::on_disable() {
         lk::Node* p = puzzles::piece(node(), i);
         Property* rec = property_of(p);
         if (!rec) continue;
-        // A trade or shift still under way would carry the piece off its reset place.
-        world().tweens().kill(*p);
-        p->set_local_position(rec->position);
-        p->set_local_scale(rec->scale);
+        puzzles::put_back(*p, *rec);
         p->set_local_rotation(rec->rotation);
         rec->val = i;
         puzzles::set_order(p, rec->sort_order);

@@ -134,9 +134,7 @@ void Swap_Move1::back_to_start() {
     for (int i = 1; i <= total_objects; ++i) {
         lk::Node* t = tile(i);
         if (Property* rec = property_of(t)) {
-            world().tweens().kill(*t);
-            t->set_local_position(rec->position);
-            t->set_local_scale(rec->scale);
+            puzzles::put_back(*t, *rec);
             rec->val = i;
             rec->row = 0;
             puzzles::set_order(t, rec->sort_order);
