@@ -51,11 +51,34 @@ def silence(seconds):
     return [0.0] * int(seconds * RATE)
 
 
+def soft_note(freq, seconds, volume):
+    # A plucked note with a rounded attack and release, so notes never click against each other.
+    n = int(seconds * RATE)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        env = min(1.0, t / 0.02) * math.exp(-2.2 * t / seconds) * min(1.0, (n - i) / (0.05 * RATE))
+        out.append(volume * env * (math.sin(2 * math.pi * freq * t) + 0.25 * math.sin(4 * math.pi * freq * t)))
+    return out
+
+
 def music():
-    # Four bars of a quiet arpeggio that loops cleanly (it starts and ends at silence).
-    notes = [220.0, 261.63, 329.63, 392.0, 329.63, 261.63, 196.0, 246.94,
-             293.66, 349.23, 293.66, 246.94, 220.0, 261.63, 329.63, 261.63]
-    return then(*[tone(f, 0.25, volume=0.18, attack=0.01) for f in notes])
+    # Sixteen seconds of a slow tune in A minor over a sea-like drone. The drone's frequencies fit a
+    # whole number of cycles into the loop, and every note ends in silence, so the loop joins cleanly.
+    beat = 0.5
+    tune = [(440.0, 2), (523.25, 1), (493.88, 1), (440.0, 2), (392.0, 2),
+            (349.23, 2), (392.0, 1), (440.0, 1), (329.63, 4),
+            (440.0, 2), (523.25, 1), (587.33, 1), (659.25, 2), (587.33, 2),
+            (523.25, 2), (493.88, 1), (392.0, 1), (440.0, 4)]
+    melody = then(*[soft_note(f, beats * beat, 0.16) for f, beats in tune])
+    n = len(melody)
+    seconds = n / RATE
+    drone = []
+    for i in range(n):
+        t = i / RATE
+        swell = 0.5 + 0.5 * math.sin(2 * math.pi * t / seconds * 2)
+        drone.append(0.05 * (math.sin(2 * math.pi * 110.0 * t) + 0.6 * math.sin(2 * math.pi * 165.0 * t)) * (0.6 + 0.4 * swell))
+    return mix(melody, drone)
 
 
 SOUNDS = {
