@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -55,6 +56,7 @@ struct MenusWorld : ::testing::Test {
         for (auto& e : loaded.errors)
             ADD_FAILURE() << e.text();
         ASSERT_TRUE(loaded.ok());
+        if (edit) edit(*loaded.root);
         world->set_root(std::move(loaded.root));
         run(0.1f);
     }
@@ -131,6 +133,8 @@ struct MenusWorld : ::testing::Test {
 
     fs::path dir;
     lk::Settings settings;
+    // Changes the scene before it goes live, as its file would.
+    std::function<void(lk::Node&)> edit;
     std::unique_ptr<lk::HeadlessPlatform> platform;
     std::shared_ptr<lk::RecordingLogSink> log;
     std::unique_ptr<lk::World> world;

@@ -178,6 +178,21 @@ TEST_F(SideMenu, EachButtonDoesWhatItsPlatformOffers) {
     }
 }
 
+TEST_F(SideMenu, AScenePageWinsOverTheSettingsFallback) {
+    settings.services["menus.android"] = "https://store.example/dev?id=fallback";
+    for (bool scene_names_one : {false, true}) {
+        lk::reset_all_class_state();
+        edit = [&](lk::Node& root) {
+            if (!scene_names_one) root.get<Global>()->android.clear();
+        };
+        play();
+        platform->device_.app_id = "org.other.game";
+        press("Android");
+        EXPECT_EQ(urls().back(), scene_names_one ? "https://store.example/dev?id=latchkey"
+                                                 : "https://store.example/dev?id=fallback");
+    }
+}
+
 TEST(DeveloperPage, TheFirstBrandInTheApplicationIdPicksThePage) {
     lk::Settings s;
     s.services = {{"menus.brand1", "Latchkey"},  {"menus.brand1.developer_page", "page1"},
