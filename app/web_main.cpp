@@ -47,12 +47,13 @@ struct WebGame final : lk::ReplayTarget {
 
     lk::World& world() override { return *world_; }
 
-    void frame(float dt) {
+    void frame(float dt, bool draw = true) {
         backend->pump(*world_);
         world_->frame(dt);
-        backend->render(*world_);
+        if (draw || backend->capture_pending()) backend->render(*world_);
     }
-    void step_frame() override { frame(frame_seconds()); }
+    // A replay runs its frames back to back inside one call: only those a capture needs are drawn.
+    void step_frame() override { frame(frame_seconds(), false); }
     bool screenshot(const std::string&, std::string& error) override {
         error = "the web page writes no picture files";
         return false;
@@ -82,6 +83,7 @@ void animation_frame() {
 
 // Text answers to the page's tests live until the next call.
 std::string g_answer;
+std::string g_http_answer;
 
 }  // namespace
 
@@ -127,8 +129,23 @@ EMSCRIPTEN_KEEPALIVE const char* lk_web_run_replay(const char* text) {
         return g_answer.c_str();
     }
     lk::ReplayResult r = lk::run_replay(script, *g_game);
+    g_game->backend->redraw();
     g_answer = r.ok() ? "0" : std::to_string(r.exit_code) + " " + r.message;
     return g_answer.c_str();
+}
+
+// Starts a GET through the platform's HTTP client; lk_web_http_answer() gives "" until the answer arrived,
+// then "ok STATUS BODY" or "failed STATUS ERROR".
+EMSCRIPTEN_KEEPALIVE void lk_web_http_get(const char* url) {
+    g_http_answer.clear();
+    if (!g_game || !url) return;
+    g_game->backend->platform().http().get(url, [](const lk::Http::Response& r) {
+        g_http_answer =
+            (r.ok ? "ok " : "failed ") + std::to_string(r.status) + " " + (r.ok ? r.body : r.error);
+    });
+}
+EMSCRIPTEN_KEEPALIVE const char* lk_web_http_answer() {
+    return g_http_answer.c_str();
 }
 
 // Draws the next frame even when nothing changed (tests read its pixels).

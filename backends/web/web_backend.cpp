@@ -111,6 +111,10 @@ bool WebBackend::quit_requested() const {
     return impl_->state.quit;
 }
 
+bool WebBackend::capture_pending() const {
+    return !impl_->state.capture_requests.empty();
+}
+
 void WebBackend::redraw() {
     impl_->drawn = false;
 }

@@ -38,6 +38,8 @@ public:
     void pump(World& world);
     // Draws the frame when it changed (or a capture waits for it), then takes the captures.
     void render(World& world);
+    // A capture was asked for and waits for the next render.
+    bool capture_pending() const;
     // The next render draws even when nothing changed.
     void redraw();
     // The game asked to quit.

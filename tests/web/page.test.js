@@ -75,3 +75,45 @@ test('the walkthrough replay plays the game to its end in the page', async () =>
   assert.strictEqual(await page.evaluate((s) => window.Module.latchkeyTest.replay(s), script), '0');
   await context.close();
 });
+
+test('HTTP goes through the browser\'s fetch and answers on a later frame', async () => {
+  const {context, page} = await h.open(env.browser, env.site.origin + '/index.html?ad-seconds=0');
+  await h.ready(page);
+  const get = (url) => page.evaluate((u) => window.Module.latchkeyTest.get(u), url);
+  assert.strictEqual(await get(env.site.origin + '/test/echo?body=' + encodeURIComponent('{"a": [1]}')), 'ok 200 {"a": [1]}');
+  assert.strictEqual(await get(env.site.origin + '/test/echo?status=404&body=gone'), 'failed 404 HTTP 404');
+  const closed = await require('./server').serve(h.ROOT);
+  closed.server.close();
+  assert.match(await get(closed.origin + '/nothing'), /^failed 0 request failed: /);
+  await context.close();
+});
+
+test('a hidden tab silences the game until it is shown again', async () => {
+  const {context, page} = await h.open(env.browser, env.site.origin + '/index.html?ad-seconds=0');
+  await h.ready(page);
+  await h.closeAd(page);
+  await page.waitForFunction(() => window.Module.latchkeyAudio.state().context === 'running');
+  const visibility = (hidden) => page.evaluate((v) => {
+    Object.defineProperty(document, 'hidden', {value: v, configurable: true});
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await visibility(true);
+  await page.waitForFunction(() => window.Module.latchkeyAudio.state().context === 'suspended');
+  await visibility(false);
+  await page.waitForFunction(() => window.Module.latchkeyAudio.state().context === 'running');
+  await context.close();
+});
+
+test('without storage the page says so and the game plays on', async () => {
+  const {context, page, console} = await h.open(env.browser, 'about:blank');
+  await context.addInitScript(() => { Object.defineProperty(window, 'indexedDB', {value: undefined}); });
+  await page.goto(env.site.origin + '/index.html?ad-seconds=0');
+  await h.ready(page);
+  assert.match(await page.textContent('#notice'), /progress is lost when the page closes/);
+  await h.click(page, page, 'Title/Play_Page/New');
+  await h.until(page, 'active Title/inst', 'true');
+  await h.click(page, page, 'Title/inst/Start');
+  await h.until(page, 'active Bg1', 'true');
+  assert.ok(console.some((l) => l.startsWith('warning: the browser gives no storage')), console.join('\n'));
+  await context.close();
+});

@@ -144,6 +144,17 @@ mergeInto(LibraryManager.library, {
         replay: function(text) {
           return LKTest.withText(text, function(p) { return UTF8ToString(_lk_web_run_replay(p)); });
         },
+        // A GET through the game's HTTP client, answered as "ok STATUS BODY" or "failed STATUS ERROR".
+        get: function(url) {
+          LKTest.withText(url, function(p) { _lk_web_http_get(p); });
+          return new Promise(function(resolve) {
+            var poll = function() {
+              var answer = UTF8ToString(_lk_web_http_answer());
+              if (answer) resolve(answer); else setTimeout(poll, 20);
+            };
+            poll();
+          });
+        },
         // The pixels of the next drawn frame: {width, height, data} with rows bottom-up.
         frame: function() {
           var next = Module['latchkeyReadFrame']();
