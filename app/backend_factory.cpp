@@ -7,6 +7,10 @@
 #include "backends/sdl/sdl_backend.h"
 #include "backends/sdl/sdl_log.h"
 #endif
+#ifdef LATCHKEY_HAVE_WEB
+#include "backends/web/web_backend.h"
+#include "backends/web/web_log.h"
+#endif
 
 namespace lk {
 
@@ -25,6 +29,13 @@ std::unique_ptr<Backend> open_drawing(const BackendRequest& r, std::string& erro
     o.renderer = r.renderer;
     o.raster_cache_dir = r.raster_cache_dir;
     return sdl::make_backend(o, error);
+#elif defined(LATCHKEY_HAVE_WEB)
+    // The page's canvas; the save folder is the one the page mounted on the browser's store.
+    if (r.headless) {
+        error = "the web page draws only in its canvas";
+        return nullptr;
+    }
+    return web::WebBackend::create(r.data_dir, &error);
 #else
     (void)r;
     error = "this build has no desktop renderer";
@@ -55,6 +66,8 @@ OpenedBackend open_backend(const BackendRequest& request) {
 bool window_available() {
 #ifdef LATCHKEY_HAVE_SDL
     return sdl::Desktop::display_available();
+#elif defined(LATCHKEY_HAVE_WEB)
+    return true;
 #else
     return false;
 #endif
@@ -63,6 +76,8 @@ bool window_available() {
 void use_window_log() {
 #ifdef LATCHKEY_HAVE_SDL
     log::set_sink(std::make_shared<sdl::SdlLogSink>());
+#elif defined(LATCHKEY_HAVE_WEB)
+    log::set_sink(std::make_shared<web::ConsoleLogSink>());
 #endif
 }
 

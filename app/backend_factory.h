@@ -1,6 +1,6 @@
 #pragma once
 // The one place that knows which backends this build has (headless always; the desktop with
-// LATCHKEY_SDL; the web under Emscripten) and picks one for a run.
+// LATCHKEY_SDL; the web page under Emscripten) and picks one for a run.
 #include <memory>
 #include <string>
 

@@ -6,18 +6,17 @@
 #include <memory>
 #include <string>
 
+#include "app/backend_factory.h"
+#include "app/game_session.h"
 #include "app/register_components.h"
 #include "backends/headless/replay.h"
 #include "backends/web/web_backend.h"
-#include "backends/web/web_log.h"
-#include "platform/core/class_state.h"
 #include "platform/core/probes.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/camera.h"
-#include "platform/scene/loader.h"
 #include "rooms/url_opener.h"
 #include "services/host_calls.h"
 
@@ -39,43 +38,24 @@ private:
     lk::Device& device_;
 };
 
-struct WebGame final : lk::ReplayTarget {
-    std::unique_ptr<lk::web::WebBackend> backend;
-    std::unique_ptr<lk::World> world_;
-    double last_ms = 0;
-    bool stopped = false;
-
-    lk::World& world() override { return *world_; }
-
-    void frame(float dt, bool draw = true) {
-        backend->pump(*world_);
-        world_->frame(dt);
-        if (draw || backend->capture_pending()) backend->render(*world_);
-    }
-    // A replay runs its frames back to back inside one call: only those a capture needs are drawn.
-    void step_frame() override { frame(frame_seconds(), false); }
-    bool screenshot(const std::string&, std::string& error) override {
-        error = "the web page writes no picture files";
-        return false;
-    }
-};
-
-WebGame* g_game = nullptr;
+std::unique_ptr<lk::GameSession> g_session;
+double g_last_ms = 0;
 
 void fail(const std::string& message) {
     lk_page_fail(message.c_str());
 }
 
+lk::web::WebBackend& backend() {
+    return *lk::web::WebBackend::current();
+}
+
 void animation_frame() {
-    WebGame& game = *g_game;
-    if (game.stopped) return;
     double now = emscripten_get_now();
-    double dt = game.last_ms > 0 ? (now - game.last_ms) / 1000 : 0;
-    game.last_ms = now;
+    double dt = g_last_ms > 0 ? (now - g_last_ms) / 1000 : 0;
+    g_last_ms = now;
     // A tab that was hidden comes back after a long gap: the game goes on where it was.
-    game.frame(static_cast<float>(std::clamp(dt, 0.0, kMaxFrameSeconds)));
-    if (game.backend->quit_requested()) {
-        game.stopped = true;
+    g_session->frame(static_cast<float>(std::clamp(dt, 0.0, kMaxFrameSeconds)));
+    if (!g_session->running()) {
         emscripten_cancel_main_loop();
         fail("The game has ended. Reload the page to play again.");
     }
@@ -92,12 +72,12 @@ extern "C" {
 // The value of a field the replay's expect reads ("current_bg", "inv_arr", "active Bg1"); "" when unknown.
 EMSCRIPTEN_KEEPALIVE const char* lk_web_probe(const char* field) {
     g_answer.clear();
-    if (!g_game || !field) return g_answer.c_str();
+    if (!g_session || !field) return g_answer.c_str();
     std::string f(field);
     if (f.rfind("active ", 0) == 0) {
-        lk::Node* n = g_game->world().root().find(f.substr(7));
+        lk::Node* n = g_session->world().root().find(f.substr(7));
         g_answer = !n ? "none" : n->active_in_hierarchy() ? "true" : "false";
-    } else if (auto v = lk::resolve_expect(g_game->world(), f)) {
+    } else if (auto v = lk::resolve_expect(g_session->world(), f)) {
         g_answer = *v;
     }
     return g_answer.c_str();
@@ -106,9 +86,9 @@ EMSCRIPTEN_KEEPALIVE const char* lk_web_probe(const char* field) {
 // The canvas pixel at the centre of a node's collider (of an item's inventory icon for "item:N");
 // false when there is none.
 EMSCRIPTEN_KEEPALIVE int lk_web_node_point(const char* path, float* x, float* y) {
-    if (!g_game || !path) return 0;
+    if (!g_session || !path) return 0;
     std::string p(path);
-    lk::World& w = g_game->world();
+    lk::World& w = g_session->world();
     lk::Node* n = p.rfind("item:", 0) == 0 ? lk::resolve_item(w, std::atoi(p.c_str() + 5)) : w.root().find(p);
     if (!n) return 0;
     auto* c = n->get<lk::BoxCollider>();
@@ -121,15 +101,16 @@ EMSCRIPTEN_KEEPALIVE int lk_web_node_point(const char* path, float* x, float* y)
 // Runs a replay script to its end (frames as fast as they go); "0" or the exit code and its message.
 EMSCRIPTEN_KEEPALIVE const char* lk_web_run_replay(const char* text) {
     g_answer = "2 no game";
-    if (!g_game || !text) return g_answer.c_str();
+    if (!g_session || !text) return g_answer.c_str();
     lk::ReplayScript script;
     lk::ReplayError error;
     if (!lk::parse_replay(text, script, error)) {
         g_answer = "2 " + error.text();
         return g_answer.c_str();
     }
-    lk::ReplayResult r = lk::run_replay(script, *g_game);
-    g_game->backend->redraw();
+    backend().draw_only_captures(true);
+    lk::ReplayResult r = lk::run_replay(script, *g_session);
+    backend().draw_only_captures(false);
     g_answer = r.ok() ? "0" : std::to_string(r.exit_code) + " " + r.message;
     return g_answer.c_str();
 }
@@ -138,8 +119,8 @@ EMSCRIPTEN_KEEPALIVE const char* lk_web_run_replay(const char* text) {
 // then "ok STATUS BODY" or "failed STATUS ERROR".
 EMSCRIPTEN_KEEPALIVE void lk_web_http_get(const char* url) {
     g_http_answer.clear();
-    if (!g_game || !url) return;
-    g_game->backend->platform().http().get(url, [](const lk::Http::Response& r) {
+    if (!g_session || !url) return;
+    g_session->platform().http().get(url, [](const lk::Http::Response& r) {
         g_http_answer =
             (r.ok ? "ok " : "failed ") + std::to_string(r.status) + " " + (r.ok ? r.body : r.error);
     });
@@ -150,43 +131,33 @@ EMSCRIPTEN_KEEPALIVE const char* lk_web_http_answer() {
 
 // Draws the next frame even when nothing changed (tests read its pixels).
 EMSCRIPTEN_KEEPALIVE void lk_web_redraw() {
-    if (g_game) g_game->backend->redraw();
+    if (g_session) backend().redraw();
 }
 }
 
 int main() {
-    lk::log::set_sink(std::make_shared<lk::web::ConsoleLogSink>());
+    lk::use_window_log();
     lk::register_all_components();
-    static WebGame game;
-    std::string error;
-    game.backend = lk::web::WebBackend::create(kSaveDir, &error);
-    if (!game.backend) {
-        fail(error);
+    lk::SessionConfig config;
+    config.headless = false;
+    config.scene_path = kScene;
+    config.settings.platform = lk::PlatformId::web;
+    config.settings.package_build = lk::web::WebBackend::package_build();
+    config.settings.data_dir = kSaveDir;
+    auto start = lk::GameSession::create(config);
+    if (!start.session) {
+        for (auto& e : start.errors)
+            lk::log::error(e);
+        fail(start.errors.empty() ? "The game could not start." : start.errors.front());
         return 1;
     }
+    g_session = std::move(start.session);
     if (!lk::web::WebBackend::storage_ok())
         lk::log::warning("the browser gives no storage for saves: progress lasts only until the page closes");
-
-    lk::SceneLoadResult scene = lk::load_scene_file(kScene);
-    if (!scene.ok()) {
-        for (auto& e : scene.errors)
-            lk::log::error(e.text());
-        fail("The game's scene could not be read" +
-             (scene.errors.empty() ? std::string(".") : ": " + scene.errors.front().text()));
-        return 1;
-    }
-    lk::reset_all_class_state();
-    lk::Settings settings;
-    settings.platform = lk::PlatformId::web;
-    settings.package_build = lk::web::WebBackend::package_build();
-    settings.data_dir = kSaveDir;
-    game.world_ = std::make_unique<lk::World>(game.backend->platform(), settings);
-    game.world_->set_root(std::move(scene.root));
-    rooms::set_page_url_opener(std::make_shared<PageOpener>(game.backend->platform().device()));
-    game.backend->on_host_call([](const lk::web::HostCall& c) {
-        services::call_from_host(g_game->world(), c.method, c.argument, c.has_argument);
+    rooms::set_page_url_opener(std::make_shared<PageOpener>(g_session->platform().device()));
+    backend().on_host_call([](const lk::web::HostCall& c) {
+        services::call_from_host(g_session->world(), c.method, c.argument, c.has_argument);
     });
-    g_game = &game;
     emscripten_set_main_loop(animation_frame, 0, false);
     return 0;
 }

@@ -42,6 +42,8 @@ struct WebBackend::Impl {
     Vec2 drawn_size{};
     bool drawn = false;
     bool announced = false;
+    bool captures_only = false;
+    int frames_drawn = 0;
     int captures_made = 0;
     std::deque<std::string> capture_names;
 
@@ -107,14 +109,6 @@ bool WebBackend::storage_ok() {
     return lk_page_storage_ok();
 }
 
-bool WebBackend::quit_requested() const {
-    return impl_->state.quit;
-}
-
-bool WebBackend::capture_pending() const {
-    return !impl_->state.capture_requests.empty();
-}
-
 void WebBackend::redraw() {
     impl_->drawn = false;
 }
@@ -123,7 +117,7 @@ void WebBackend::on_host_call(std::function<void(const HostCall&)> handler) {
     impl_->host_handler = std::move(handler);
 }
 
-void WebBackend::pump(World& world) {
+bool WebBackend::begin_frame(World& world) {
     auto& s = impl_->state;
     auto due = std::move(s.deliveries);
     s.deliveries.clear();
@@ -153,10 +147,12 @@ void WebBackend::pump(World& world) {
         else
             log::warning("host call " + c.method + " ignored: the game is not running");
     }
+    return true;
 }
 
-void WebBackend::render(World& world) {
+bool WebBackend::end_frame(World& world) {
     auto& m = *impl_;
+    if (m.captures_only && m.state.capture_requests.empty()) return !m.state.quit;
     Vec2 size = m.state.canvas;
     auto list = build_draw_list(world);
     bool redraw =
@@ -167,12 +163,28 @@ void WebBackend::render(World& world) {
         m.last_list = std::move(list);
         m.drawn_size = size;
         m.drawn = true;
+        ++m.frames_drawn;
     }
     m.take_captures();
     if (!m.announced) {
         m.announced = true;
         lk_page_ready();
     }
+    return !m.state.quit;
+}
+
+bool WebBackend::screenshot(World&, const std::string&, std::string& error) {
+    error = "the web page writes no picture files";
+    return false;
+}
+
+int WebBackend::frames_drawn() const {
+    return impl_->frames_drawn;
+}
+
+void WebBackend::draw_only_captures(bool on) {
+    impl_->captures_only = on;
+    if (!on) impl_->drawn = false;
 }
 
 void WebBackend::pointer(int kind, float x, float y, int button) {

@@ -1,12 +1,13 @@
 #pragma once
 // The web backend: WebGL drawing of the live world into the page's canvas, WebAudio sound, pointer and
-// key input from the page, and the page's services. The browser owns the frame loop: the program calls
-// pump, the world's frame and render once per animation frame.
+// key input from the page, and the page's services. The browser owns the frame loop: the program runs
+// one frame (begin_frame, the world's frame, end_frame) per animation frame.
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/core/world.h"
+#include "platform/services/backend.h"
 #include "platform/services/platform.h"
 
 namespace lk::web {
@@ -18,16 +19,16 @@ struct HostCall {
     bool has_argument = false;
 };
 
-class WebBackend {
+class WebBackend final : public Backend {
 public:
     // Null with *error set when the page cannot draw (no WebGL). Saves go to `data_dir`, the folder the
     // page mounted on the browser's store. One backend at a time: the page's events reach the newest.
     static std::unique_ptr<WebBackend> create(const std::string& data_dir, std::string* error);
-    ~WebBackend();
+    ~WebBackend() override;
     WebBackend(const WebBackend&) = delete;
     WebBackend& operator=(const WebBackend&) = delete;
 
-    Platform& platform();
+    Platform& platform() override;
     // The page asked for the package build (the game inside a host page that receives messages).
     static bool package_build();
     // The page's store for saves works; false in private windows or when the browser refused it.
@@ -35,15 +36,16 @@ public:
 
     // Runs the answers that became due (fetches, dialogs, captures), hands the page's pointer and key
     // events to world.input() and host calls to the handler.
-    void pump(World& world);
-    // Draws the frame when it changed (or a capture waits for it), then takes the captures.
-    void render(World& world);
-    // A capture was asked for and waits for the next render.
-    bool capture_pending() const;
+    bool begin_frame(World& world) override;
+    // Draws the frame when it changed (or a capture waits for it), then takes the captures. False once
+    // the game asked to quit.
+    bool end_frame(World& world) override;
+    bool screenshot(World& world, const std::string& path, std::string& error) override;
+    int frames_drawn() const override;
+    // While on, only frames a capture needs are drawn (a replay runs its frames back to back).
+    void draw_only_captures(bool on);
     // The next render draws even when nothing changed.
     void redraw();
-    // The game asked to quit.
-    bool quit_requested() const;
     void on_host_call(std::function<void(const HostCall&)> handler);
 
     // --- from the page (see exports.cpp)
