@@ -17,7 +17,7 @@ jobs="${LATCHKEY_JOBS:-$(nproc)}"
 emcmake cmake -S . -B "$out/cmake" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
 cmake --build "$out/cmake" -j "$jobs"
 
-cp web/*.html web/*.css web/*.js "$out/"
+cp web/*.html web/*.css web/*.js web/*.svg "$out/"
 cp "$out/cmake/backends/web/latchkey.js" "$out/cmake/backends/web/latchkey.wasm" "$out/"
 origins="${LATCHKEY_HOST_ORIGINS:-self}"
 if [[ ! "$origins" =~ ^[A-Za-z0-9:/.\ -]+$ ]]; then

@@ -90,23 +90,29 @@
     if (!r.ok) throw new Error('manifest.json: HTTP ' + r.status);
     return r.json();
   }).then(function (manifest) {
-    var total = manifest.js.bytes + manifest.wasm.bytes +
+    var total = manifest.js.bytes + manifest.wasm.bytes + manifest.pack.bytes +
                 manifest.boot.reduce(function (n, f) { return n + f.bytes; }, 0);
     var got = 0;
     var count = function (n) { got += n; progress(total > 0 ? got / total : 1); };
-    var images = new Map(), files = {};
+    var images = new Map(), files = {}, decoding = [];
+    var take = function (path, bytes) {
+      if (/\.(svg|png)$/i.test(path)) {
+        decoding.push(image(path, bytes).then(function (img) { if (img) images.set(path, img); }));
+      } else {
+        files['/content/' + path] = bytes;
+      }
+    };
     var js = download(manifest.js.path, count);
     var wasm = download(manifest.wasm.path, count);
-    var boot = Promise.all(manifest.boot.map(function (f) {
-      return download(content + f.path, count).then(function (bytes) {
-        if (/\.(svg|png)$/i.test(f.path)) {
-          return image(f.path, bytes).then(function (img) { if (img) images.set(f.path, img); });
-        }
-        files['/content/' + f.path] = new Uint8Array(bytes);
-      });
+    var pack = download(content + manifest.pack.path, count).then(function (bytes) {
+      var texts = JSON.parse(new TextDecoder().decode(bytes));
+      Object.keys(texts).forEach(function (path) { take(path, new TextEncoder().encode(texts[path])); });
+    });
+    var others = Promise.all(manifest.boot.map(function (f) {
+      return download(content + f.path, count).then(function (bytes) { take(f.path, new Uint8Array(bytes)); });
     }));
-    return Promise.all([js, wasm, boot]).then(function (done) {
-      start(manifest, done[0], done[1], images, files);
+    return Promise.all([js, wasm, pack, others]).then(function (done) {
+      return Promise.all(decoding).then(function () { start(manifest, done[0], done[1], images, files); });
     });
   }).catch(function (e) {
     fail('The game could not be downloaded (' + e.message + '). Check the connection and reload the page.');

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Checks what the web page makes the player download, as a server that compresses with gzip sends it.
 
-Before the title page is interactive: the page, its style and scripts, the manifest, the program and
-the content the manifest lists to load first; at most 500 KB. The whole game (that and everything the
+Before the title page is interactive: the page, its style and scripts, the manifest, the program, the
+pack of the scene and art, and any other content the manifest lists to load first; at most 500 KB. The whole game (that and everything the
 page fetches afterwards): at most 2 MB. Sounds are counted as they are (Ogg does not compress further).
 Prints each file and both totals; exits 1 when a limit is passed.
 
@@ -14,7 +14,7 @@ import json
 import os
 import sys
 
-PAGE = ["index.html", "style.css", "page-host.js", "loader.js", "manifest.json"]
+PAGE = ["index.html", "style.css", "icon.svg", "page-host.js", "loader.js", "manifest.json"]
 
 
 def sent_size(path):
@@ -34,7 +34,7 @@ def main():
     with open(os.path.join(a.out, "manifest.json")) as f:
         manifest = json.load(f)
     boot = PAGE + [manifest["js"]["path"], manifest["wasm"]["path"]]
-    boot += ["content/" + e["path"] for e in manifest["boot"]]
+    boot += ["content/" + manifest["pack"]["path"]] + ["content/" + e["path"] for e in manifest["boot"]]
     later = ["content/" + e["path"] for e in manifest["later"]]
 
     def table(names):
