@@ -8,6 +8,7 @@
 #include "app/backend_factory.h"
 #include "app/content_tools.h"
 #include "app/game_session.h"
+#include "app/live_reload.h"
 #include "app/options.h"
 #include "app/register_components.h"
 #include "app/settings_file.h"
@@ -136,6 +137,14 @@ int run_game(const Plan& p, std::ostream& out, std::ostream& err) {
     GameSession::Start start = GameSession::create(cfg);
     for (auto& e : start.errors)
         err << e << "\n";
+    SceneWatch watch;
+    if (o.watch) {
+        // A scene with errors opens on the error screen, to be mended while the window stays.
+        if (!start.session) start = GameSession::create_with_root(cfg, error_scene(start.errors));
+        // Loaded once more to learn every file the scene is read from.
+        std::vector<std::string> again;
+        if (start.session) reload_scene(*start.session, p.scene, watch, again);
+    }
     if (!start.session) return start.exit_code ? start.exit_code : 1;
     GameSession& game = *start.session;
 
@@ -156,8 +165,24 @@ int run_game(const Plan& p, std::ostream& out, std::ostream& err) {
             game.step_frame();
         } else {
             double last = game.seconds_now();
+            double last_look = last;
             while (game.running()) {
                 double now = game.seconds_now();
+                if (o.watch && now - last_look >= 0.5) {
+                    last_look = now;
+                    if (watch.changed()) {
+                        std::vector<std::string> errors;
+                        reload_scene(game, p.scene, watch, errors);
+                        for (auto& e : errors)
+                            err << e << "\n";
+                        if (errors.empty()) {
+                            // What check finds does not stop the game; the author hears of it here.
+                            err << "latchkey: " << p.scene << " reloaded\n";
+                            for (auto& e : check_scene_content(p.scene, p.content_dir))
+                                err << e.text() << "\n";
+                        }
+                    }
+                }
                 // A stall (a dragged window, a debugger) must not jump the game ahead.
                 game.frame(static_cast<float>(std::clamp(now - last, 0.0, 0.1)));
                 last = now;

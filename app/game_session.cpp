@@ -34,7 +34,11 @@ GameSession::Start GameSession::create(const SessionConfig& config) {
         start.exit_code = 1;
         return start;
     }
+    return create_with_root(config, std::move(scene.root));
+}
 
+GameSession::Start GameSession::create_with_root(const SessionConfig& config, std::unique_ptr<Node> root) {
+    Start start;
     std::unique_ptr<GameSession> s(new GameSession(config));
     BackendRequest request;
     request.headless = config.headless;
@@ -47,19 +51,29 @@ GameSession::Start GameSession::create(const SessionConfig& config) {
     request.renderer = config.renderer;
     request.raster_cache_dir = config.raster_cache_dir;
     OpenedBackend opened = open_backend(request);
-    if (!opened.backend) return fail(1, opened.error);
+    if (!opened.backend) {
+        start.exit_code = 1;
+        start.errors.push_back(std::move(opened.error));
+        return start;
+    }
     s->backend_ = std::move(opened.backend);
     s->headless_ = opened.headless;
-    // A session starts the game as a new process would: every class-wide field at its initial value.
-    reset_all_class_state();
-    s->world_ = std::make_unique<World>(s->backend_->platform(), config.settings);
-    s->world_->set_root(std::move(scene.root));
+    s->restart_with(std::move(root));
     start.session = std::move(s);
     return start;
 }
 
 Platform& GameSession::platform() {
     return backend_->platform();
+}
+
+void GameSession::restart_with(std::unique_ptr<Node> root) {
+    // The old world goes first: its components stop their sounds while the platform still stands.
+    world_.reset();
+    // A session starts the game as a new process would: every class-wide field at its initial value.
+    reset_all_class_state();
+    world_ = std::make_unique<World>(backend_->platform(), config_.settings);
+    world_->set_root(std::move(root));
 }
 
 void GameSession::frame(float dt) {

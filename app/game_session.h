@@ -11,6 +11,7 @@
 namespace lk {
 
 class World;
+class Node;
 class Platform;
 class HeadlessPlatform;
 class Backend;
@@ -36,6 +37,11 @@ public:
     };
     // Loads the scene (the component classes must be registered) and makes it live.
     static Start create(const SessionConfig& config);
+    // The same with a scene already built (a screen listing content errors, say).
+    static Start create_with_root(const SessionConfig& config, std::unique_ptr<Node> root);
+    // Replaces the scene as a restart would: class-wide state back to its initial values and a new
+    // world on the same platform; the save file carries the progress over.
+    void restart_with(std::unique_ptr<Node> root);
     ~GameSession() override;
 
     // One frame: the backend's pending answers and input, the world's frame, then the backend draws

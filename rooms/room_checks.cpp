@@ -48,6 +48,13 @@ void check_background(const Bg_Enter& b, lk::ContentCheck& check) {
                     why.empty() ? "a background \"" + n.name() + "\" must be a child of the root" : why);
         return;
     }
+    // Its enable hook saves: shown before Global's start hook has read the save file, it would write
+    // a new game over the player's progress.
+    if (n.active_self())
+        check.error(
+            n, "background \"" + n.name() +
+                   "\" starts shown: it saves before the save file is read, "
+                   "overwriting the player's progress; set \"active\": false (the title page shows Bg1)");
     model.background(*bg);
     content::Step s = model.step("background", "background " + std::to_string(*bg), check.spot(b));
     s.needs.push_back(Fact::of(FactKind::bg, *bg));

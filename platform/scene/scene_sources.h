@@ -24,6 +24,8 @@ public:
     void note(const Component& c, SourceSpot at) { add(&c, std::move(at)); }
     std::optional<SourceSpot> of(const Node& n) const { return find(&n); }
     std::optional<SourceSpot> of(const Component& c) const { return find(&c); }
+    // Every file the scene was read from, in the order first read.
+    const std::vector<std::string>& files() const { return files_; }
 
 private:
     struct Entry {

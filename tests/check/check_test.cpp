@@ -187,6 +187,10 @@ INSTANTIATE_TEST_SUITE_P(
                  ": the number in the node name \"zoom400\" cannot be read: 400 is outside 0..314"},
         Case{"a background not named Bg", set("/root/children/2/name", "Room2"),
              "/root/children/2/components/0: the node name \"Room2\" must be \"Bg\" followed by its number"},
+        Case{"a background shown before the save file is read", set("/root/children/1/active", true),
+             "/root/children/1: background \"Bg1\" starts shown: it saves before the save file is read, "
+             "overwriting "
+             "the player's progress; set \"active\": false (the title page shows Bg1)"},
         Case{"an inner view past ten", set(at(kView, "/name"), "inner11"),
              at(kView) + ": inner views are numbered 1..10, not 11"},
         Case{"a door with no number", set(at(kDoor, "/name"), "gate"),
