@@ -226,25 +226,51 @@ std::string progress_dot(const ProgressModel& model, const std::string& title) {
         return dot_quoted(f.id());
     };
     out += "  new_game -> " + fact_node(Fact::of(FactKind::bg, 1)) + ";\n";
+    // Steps are drawn inside the room or view they happen in, so a room reads as one block.
+    std::vector<std::vector<Fact>> needs(model.steps().size());
+    std::map<std::string, std::vector<std::size_t>> by_place;
+    std::map<std::string, std::string> place_label;
+    for (std::size_t i = 0; i < model.steps().size(); ++i) {
+        const Step& s = model.steps()[i];
+        needs[i] = s.needs;
+        if (s.at)
+            for (auto& f : model.place_needs(*s.at))
+                needs[i].push_back(f);
+        std::string key;
+        for (auto& f : needs[i])
+            if (f.kind == FactKind::bg || f.kind == FactKind::view || f.kind == FactKind::inner) {
+                key = f.id();
+                place_label[key] = f.noun();
+                break;
+            }
+        by_place[key].push_back(i);
+    }
+    for (auto& [key, steps] : by_place) {
+        std::string indent = key.empty() ? "  " : "    ";
+        if (!key.empty())
+            out += "  subgraph " + dot_quoted("cluster_" + key) +
+                   " {\n    label=" + dot_quoted(place_label[key]) +
+                   ";\n    style=rounded;\n    color=\"#bbbbbb\";\n";
+        for (std::size_t i : steps) {
+            const Step& s = model.steps()[i];
+            std::string label = s.label;
+            if (s.progress) label += "\n+" + std::to_string(s.progress) + " progress";
+            if (s.ends_game) label += "\nends the game";
+            out += indent + dot_quoted("step" + std::to_string(i)) + " [label=" + dot_quoted(label) +
+                   ", shape=box, style=\"rounded,filled\", fillcolor=\"" +
+                   (r.fired[i] ? step_colour(s.kind) : std::string("#ff9999")) + "\"" +
+                   (s.ends_game ? ", peripheries=2" : "") + "];\n";
+        }
+        if (!key.empty()) out += "  }\n";
+    }
     for (std::size_t i = 0; i < model.steps().size(); ++i) {
         const Step& s = model.steps()[i];
         std::string id = dot_quoted("step" + std::to_string(i));
-        std::string label = s.label;
-        if (s.progress) label += "\n+" + std::to_string(s.progress) + " progress";
-        if (s.ends_game) label += "\nends the game";
-        out += "  " + id + " [label=" + dot_quoted(label) +
-               ", shape=box, style=\"rounded,filled\", fillcolor=\"" +
-               (r.fired[i] ? step_colour(s.kind) : std::string("#ff9999")) + "\"" +
-               (s.ends_game ? ", peripheries=2" : "") + "];\n";
-        std::vector<Fact> needs = s.needs;
-        if (s.at)
-            for (auto& f : model.place_needs(*s.at))
-                needs.push_back(f);
         std::set<std::string> edges;  // a fact named twice by one step is one arrow
         auto edge = [&](const std::string& e) {
             if (edges.insert(e).second) out += "  " + e + ";\n";
         };
-        for (auto& f : needs)
+        for (auto& f : needs[i])
             edge(fact_node(f) + " -> " + id);
         for (auto& f : s.needs_any)
             edge(fact_node(f) + " -> " + id + " [style=dashed, label=\"or\"]");
