@@ -117,3 +117,25 @@ test('without storage the page says so and the game plays on', async () => {
   assert.ok(console.some((l) => l.startsWith('warning: the browser gives no storage')), console.join('\n'));
   await context.close();
 });
+
+test('a phone-shaped window letterboxes the game; Escape is the back key; hotspots change the cursor', async () => {
+  const {context, page} = await h.open(env.browser, env.site.origin + '/index.html?ad-seconds=0',
+                                       {viewport: {width: 390, height: 800}, deviceScaleFactor: 3});
+  await h.ready(page);
+  await h.closeAd(page);
+  const look = await h.frameLooks(page);
+  assert.strictEqual(look.width, 390 * 3, 'the canvas has the device\'s own pixels');
+  assert.ok(look.lit < 0.5, 'bars above and below the view: ' + JSON.stringify(look));
+  await h.tap(page, page, 'Title/Play_Page/New');
+  await h.until(page, 'active Title/inst', 'true');
+  await h.tap(page, page, 'Title/inst/Start');
+  await h.until(page, 'active Bg1', 'true');
+  await h.until(page, 'mouse_enabled', 'true');
+  await h.closeAd(page);
+  const spot = await h.point(page, 'Bg1/zoom13');
+  await page.mouse.move(spot.x, spot.y);
+  await page.waitForFunction(() => document.getElementById('canvas').style.cursor.startsWith('url('));
+  await page.keyboard.press('Escape');
+  await h.until(page, 'active Exit', 'true');
+  await context.close();
+});
