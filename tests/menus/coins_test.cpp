@@ -5,6 +5,7 @@
 #include "items/property.h"
 #include "menus/solved_counter.h"
 #include "menus_world.h"
+#include "services/nimbus_ads.h"
 #include "support/temp_dir.h"
 
 using namespace menus_test;
@@ -178,5 +179,31 @@ TEST_F(Coins, AtStartOnlyTheBoughtHelpsShowUnlocked) {
     for (const char* b : {"Book", "Video_Btn"}) {
         EXPECT_TRUE(shown(std::string("Left_menu/") + b + "/coin")) << b;
         EXPECT_FALSE(shown(std::string("Left_menu/") + b + "/i_con")) << b;
+    }
+}
+
+TEST_F(Coins, OnThePhoneEveryKthSolvedViewShowsAnInterstitial) {
+    settings.platform = lk::PlatformId::android;
+    edit = [](lk::Node& root) {
+        auto& ads = root.add_child("Ads").add<NimbusAds>();
+        root.get<Global>()->NimbusAds = &ads;
+    };
+    struct Case {
+        int every;
+        int shown;  // in 9 solves
+    };
+    for (Case c : {Case{3, 3}, Case{1, 9}, Case{-1, 9}, Case{0, 0}, Case{5, 1}}) {
+        SCOPED_TRACE(c.every);
+        lk::reset_all_class_state();
+        play();
+        run(0.5f);
+        Global::android_ad_slider_cnt = c.every;
+        int before = platform->ads_.count("show", lk::AdFormat::interstitial);
+        for (int i = 0; i < 9; ++i) {
+            global().slider_solved_fun();
+            run(0.3f);
+        }
+        EXPECT_EQ(platform->ads_.count("show", lk::AdFormat::interstitial) - before, c.shown);
+        EXPECT_EQ(platform->host_.count("gd_ad_fun"), 0);
     }
 }
