@@ -207,3 +207,20 @@ TEST_F(Coins, OnThePhoneEveryKthSolvedViewShowsAnInterstitial) {
         EXPECT_EQ(platform->host_.count("gd_ad_fun"), 0);
     }
 }
+
+TEST_F(Coins, OnThePhoneTheVideoPaysWhenTheAdManagerRewardsIt) {
+    settings.platform = lk::PlatformId::android;
+    edit = [](lk::Node& root) {
+        auto& ads = root.add_child("Ads").add<NimbusAds>();
+        root.get<Global>()->NimbusAds = &ads;
+    };
+    play();
+    run(0.5f);
+    tap("Left_menu/Purchase");
+    tap("RV_Popup/Watch");
+    EXPECT_EQ(platform->ads_.count("show", lk::AdFormat::rewarded), 1);
+    run(0.5f);
+    EXPECT_EQ(Global::Coins, 10);
+    EXPECT_EQ(at("Left_menu/Coins/count").get<lk::TextLabel>()->text, "10");
+    EXPECT_FALSE(shown("RV_Popup"));
+}
