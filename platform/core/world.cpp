@@ -59,6 +59,7 @@ void World::frame(float dt) {
     time_.now += time_.delta;
     time_.unscaled_now += dt;
 
+    // The order docs/runtime.md lists; a component the input enabled starts before the ticks.
     run_pending_starts();
     input_->begin_frame();
     run_pending_starts();

@@ -1,7 +1,8 @@
 #pragma once
 // The world owns the live scene tree and drives it: one call of frame(dt) per displayed frame.
-// Frame order: input routing, pending starts, ticks, scheduled calls, tasks, tweens, animation,
-// trigger detection, end-of-frame destruction.
+// Frame order (as docs/runtime.md lists it): pending starts, input routing, starts of what the input
+// enabled, ticks, scheduled calls, tasks, tweens, animation and particles, trigger detection,
+// end-of-frame destruction.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -81,14 +82,6 @@ public:
     Input& input() { return *input_; }
     Animator& animator() { return *animator_; }
 
-    // Hook plumbing used by Node and Component.
-    void node_became_active(Node& n);
-    void node_became_inactive(Node& n);
-    void component_enabled(Component& c);
-    void component_disabled(Component& c);
-    void component_created(Component& c);
-    void node_destroying(Node& n);
-
     // Every live component that is active and enabled, in tree order. The list is kept between frames
     // and made again only after something was shown, hidden, added, removed or reordered, so an idle
     // scene costs a check per component, not a walk of the tree.
@@ -107,6 +100,16 @@ public:
     void transform_changed() { ++transform_epoch_; }
 
 private:
+    // Hook plumbing: only nodes and components tell the world what happened to them.
+    friend class Node;
+    friend class Component;
+    void node_became_active(Node& n);
+    void node_became_inactive(Node& n);
+    void component_enabled(Component& c);
+    void component_disabled(Component& c);
+    void component_created(Component& c);
+    void node_destroying(Node& n);
+
     void run_pending_starts();
     void run_calls();
     void run_tasks();

@@ -553,3 +553,42 @@ TEST_F(SaveFile, AnInventoryLongerThanAGameCanHoldIsUnreadable) {
         }
     }
 }
+
+TEST_F(SaveFile, MalformedSavesStartFreshAndAreKeptAside) {
+    // Every truncation of a real save, every byte flipped, and a huge count in each length field.
+    const std::string real = expected_stream(in_progress());
+    std::vector<std::pair<std::string, bool>> corpus;  // bytes, must be refused
+    for (std::size_t n = 0; n < real.size(); ++n)
+        corpus.push_back({real.substr(0, n), true});
+    for (std::size_t i = 0; i < real.size(); ++i) {
+        std::string flipped = real;
+        flipped[i] = static_cast<char>(~flipped[i]);
+        corpus.push_back({flipped, false});
+    }
+    for (std::size_t at : {std::size_t{1}, std::size_t{100}, real.size() / 2, real.size() - 40}) {
+        std::string huge = real;
+        for (std::size_t k = 0; k < 4; ++k)
+            huge[at + k] = static_cast<char>(k == 3 ? 0x7f : 0xff);
+        corpus.push_back({huge, true});
+    }
+    for (const auto& [bytes, refused] : corpus) {
+        world.reset();
+        lk::test::fresh_process();
+        fs::remove(save_path() + ".bad");
+        write_bytes(save_path(), bytes);
+        make_root();
+        go_live();
+        Global::SaveData d;
+        std::string error;
+        if (save_file::decode(bytes, d, error)) {
+            EXPECT_FALSE(refused) << bytes.size() << " bytes read as a save";
+            // A flip that leaves a legal file (a flag turned on) is a game like any other.
+            EXPECT_EQ(Global::inv_arr, d.inv_arr);
+            EXPECT_EQ(Global::obj_arr, d.obj_arr);
+            continue;
+        }
+        ASSERT_EQ(read_bytes(save_path() + ".bad"), bytes) << error;
+        ASSERT_EQ(Global::inv_arr, IntArrayList::zeros(5)) << error;
+        ASSERT_FALSE(Global::obj_arr[12]) << error;
+    }
+}

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# The second compiler of the build matrix: Debian's clang, Release, warnings as errors, then the
+# tests. (GCC RelWithDebInfo with -Werror is the test command's own build.)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+bash tools/ci/need.sh clang
+out="${1:-build-clang}"
+CC=clang CXX=clang++ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLATCHKEY_WERROR=ON \
+    -DLATCHKEY_BENCH=OFF >/dev/null
+cmake --build "$out" -j "${JOBS:-$(nproc)}"
+ctest --test-dir "$out" -j "${JOBS:-$(nproc)}" --timeout 300 --output-on-failure -E latchkey_window_under_xvfb >/dev/null
+echo "matrix: clang Release builds warning-free and passes the tests"
