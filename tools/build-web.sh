@@ -15,7 +15,7 @@ jobs="${LATCHKEY_JOBS:-$(nproc)}"
 [ "$jobs" -gt 4 ] && jobs=4
 
 emcmake cmake -S . -B "$out/cmake" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
-cmake --build "$out/cmake" -j "$jobs"
+cmake --build "$out/cmake" -j "$jobs" --target latchkey_web  # the program alone, not the web toolchain checks
 
 cp web/*.html web/*.css web/*.js web/*.svg "$out/"
 cp "$out/cmake/backends/web/latchkey.js" "$out/cmake/backends/web/latchkey.wasm" "$out/"
