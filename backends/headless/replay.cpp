@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -254,6 +255,7 @@ std::optional<Stop> Runner::run(const ReplayStep& s) {
 }  // namespace
 
 std::string ReplayError::text() const {
+    if (line == 0) return reason;  // the file as a whole
     return "line " + std::to_string(line) + ": " + reason;
 }
 
@@ -282,6 +284,12 @@ bool parse_replay(std::string_view text, ReplayScript& out, ReplayError& error) 
 }
 
 bool load_replay_file(const std::string& path, ReplayScript& out, ReplayError& error) {
+    // A folder opens as a stream that reads nothing, which would pass as an empty script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = {0, "cannot read replay script " + path + ": it is a folder"};
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = {0, "cannot read replay script " + path};

@@ -128,6 +128,12 @@ TEST_F(CommandLine, ReplayOutcomesAndTheirExitCodes) {
                    (dir / "none.replay").string()}),
               2);
     EXPECT_NE(err.str().find("cannot read replay script"), std::string::npos) << err.str();
+
+    // A folder reads as an empty stream; it must not pass as a script with nothing to fail.
+    EXPECT_EQ(
+        run({"--headless", "--scene", fixture("plain.json"), "--data-dir", data(), "--replay", dir.string()}),
+        2);
+    EXPECT_NE(err.str().find("it is a folder"), std::string::npos) << err.str();
 }
 
 TEST_F(CommandLine, SettingsFileGivesDefaultsAndTheCommandLineWins) {
