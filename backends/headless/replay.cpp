@@ -66,9 +66,11 @@ bool split_assignment(const std::string& s, std::string& field, std::string& val
     return !field.empty();
 }
 
-// Parses one line that has words; returns "" or what is wrong with it.
+// Parses one line; returns "" or what is wrong with it.
 std::string parse_step(const std::string& text, ReplayStep& step) {
     auto words = split_words(text);
+    // A line of other blanks (a vertical tab, a form feed) survives the trim but has no words.
+    if (words.empty()) return "expected a step";
     const std::string& cmd = words[0];
     std::string rest = trim(std::string_view(text).substr(text.find(cmd) + cmd.size()));
     auto want_args = [&](std::size_t n, const char* usage) -> std::string {

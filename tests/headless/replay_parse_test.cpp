@@ -57,6 +57,8 @@ TEST(ReplayParse, EveryStepKindWithCommentsAndBlankLines) {
 TEST(ReplayParse, BadLinesAreLocated) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"jump Bg1", "line 1: unknown step 'jump'"},
+        {"\v", "line 1: expected a step"},
+        {"\f \v", "line 1: expected a step"},
         {"wait", "line 1: expected 'wait SECONDS'"},
         {"wait -1", "not a non-negative number"},
         {"wait 1s", "'1s' is not"},

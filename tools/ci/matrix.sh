@@ -8,5 +8,6 @@ out="${1:-build-clang}"
 CC=clang CXX=clang++ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLATCHKEY_WERROR=ON \
     -DLATCHKEY_BENCH=OFF >/dev/null
 cmake --build "$out" -j "${JOBS:-$(nproc)}"
-ctest --test-dir "$out" -j "${JOBS:-$(nproc)}" --timeout 300 --output-on-failure -E latchkey_window_under_xvfb >/dev/null
+ctest --test-dir "$out" -j "${JOBS:-$(nproc)}" --timeout 300 --output-on-failure -E latchkey_window_under_xvfb \
+    >"$out/ctest.log" 2>&1 || { grep -B2 -A40 'Failed' "$out/ctest.log" | head -300; exit 1; }
 echo "matrix: clang Release builds warning-free and passes the tests"
