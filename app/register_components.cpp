@@ -1,5 +1,6 @@
 #include "app/register_components.h"
 
+#include "aids/player_aids.h"
 #include "core/register_core.h"
 #include "items/register_items.h"
 #include "menus/register_menus.h"
@@ -18,6 +19,7 @@ void register_all_components() {
     register_items_components();
     register_puzzles_components();
     register_menus_components();
+    aids::register_aids_components();
     // Each game folder adds its own registration call here, in layer order.
 }
 

@@ -56,9 +56,13 @@ void Click_fun::on_destroy() {
     disarm();
 }
 
+bool Click_fun::takes_tap() {
+    return !Global::menu_open && clk_enable == 0 && Global::mouse_enabled;
+}
+
 void Click_fun::on_pointer_down(const lk::PointerEvent&) {
     set_active(node().find_child("glow"), true);
-    if (Global::menu_open || clk_enable != 0 || !Global::mouse_enabled) return;
+    if (!takes_tap()) return;
     if (!Global) Global = Global::find(world());
     temp_scale = node().local_scale();
     animated_press_ = false;

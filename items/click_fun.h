@@ -29,6 +29,8 @@ public:
     void on_pointer_down(const lk::PointerEvent& e) override;
     void on_pointer_up(const lk::PointerEvent& e) override;
     void clk_enab_fun();
+    // A press now would be accepted (its release performs the button's action).
+    static bool takes_tap();
 
 private:
     // The button whose accepted press still waits for its release.

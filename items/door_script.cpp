@@ -69,6 +69,13 @@ void Door_script::on_start() {
     }
 }
 
+bool Door_script::takes_tap() const {
+    if (zooming && !::Global::zoom) return false;
+    if (loop_skew_effect) return true;
+    auto d = door_val != 0 ? std::optional<int>(door_val) : items::number_in_name(node().name(), 4);
+    return d && Flags315::in_range(*d) && !::Global::door_arr[*d];
+}
+
 void Door_script::on_pointer_down(const lk::PointerEvent&) {
     if (zooming && !::Global::zoom) return;
     if (!Global) Global = items::find_global(world());

@@ -35,6 +35,8 @@ public:
     static void reflect(lk::Reflector<Door_script>& r);
     void on_start() override;
     void on_pointer_down(const lk::PointerEvent& e) override;
+    // A press now would open the door (or flip a looping one).
+    bool takes_tap() const;
     void hide_show_fun();
 
 private:

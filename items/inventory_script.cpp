@@ -38,7 +38,45 @@ bool call_named(lk::Node* n, std::string_view type, std::string_view op) {
     }
     return false;
 }
+
+// The tests a drop makes before it does anything, shared with drop_fits.
+bool single_fits(const ::HitScript* hs, int item) {
+    return hs && !hs->hit_arr.empty() && !::Global::hit_arr[item] && item == hs->hit_arr[0];
+}
+
+// The hit number a drop of `item` on `slot` of a multi-hit board sets; nothing when it names none.
+std::optional<int> multi_hit_number(const ::HitScript& hs, const lk::Node& slot, int item) {
+    std::optional<int> h;
+    if (hs.Hit_Type == 2)
+        h = item;
+    else if (hs.Hit_Type == 1)
+        h = items::number_in_name(slot.name(), 0);
+    if (h && *h == 0) h.reset();
+    return h;
+}
+
+bool multi_fits(const ::HitScript& hs, int h, int item) {
+    return !hs.hit_arr.empty() && item >= hs.hit_arr.front() && item <= hs.hit_arr.back() &&
+           !::Global::hit_arr[h];
+}
+
+bool key_fits(const std::string& name, int item) {
+    return item == 6 && (name == "key_hit1" || name == "key_hit2");
+}
 }  // namespace
+
+bool Inventory_Script::drop_fits(const lk::Node& target, int item) {
+    if (item <= 0 || !Flags315::in_range(item)) return false;
+    const lk::Node* grand = target.parent() ? target.parent()->parent() : nullptr;
+    if (contains(target.name(), "board")) {
+        if (single_fits(target.get<::HitScript>(), item)) return true;
+    } else if (grand && contains(grand->name(), "board")) {
+        const ::HitScript* hs = grand->get<::HitScript>();
+        auto h = hs ? multi_hit_number(*hs, target, item) : std::nullopt;
+        if (h && multi_fits(*hs, *h, item)) return true;
+    }
+    return key_fits(target.name(), item);
+}
 
 void Inventory_Script::reflect(lk::Reflector<Inventory_Script>& r) {
     r.field("screenPoint", &Inventory_Script::screenPoint);
@@ -179,7 +217,7 @@ void Inventory_Script::resolve_single(int item) {
     board = hit_node;
     HitScript = hit_node->get<::HitScript>();
     ::HitScript* hs = HitScript.get();
-    if (!hs || hs->hit_arr.empty() || ::Global::hit_arr[item] || item != hs->hit_arr[0]) return;
+    if (!single_fits(hs, item)) return;
     hit = hit_complete = true;
     ::Global::hit_arr.set(item);
     if (hs->Saw_Another_Hint != 0) ::Global::seen_arr.set(hs->Saw_Another_Hint);
@@ -195,17 +233,13 @@ void Inventory_Script::resolve_multi(lk::Node& grand, int item) {
     HitScript = grand.get<::HitScript>();
     ::HitScript* hs = HitScript.get();
     if (!hs || hs->hit_arr.empty()) return;
-    std::optional<int> h;
-    if (hs->Hit_Type == 2)
-        h = item;
-    else if (hs->Hit_Type == 1)
-        h = items::number_in_name(hit_node->name(), 0);
     // Any other hit type names no hit number; setting flag 0 would record a hit nobody made.
-    if (!h || *h == 0) {
+    std::optional<int> h = multi_hit_number(*hs, *hit_node, item);
+    if (!h) {
         lk::log::warning("board " + grand.path() + " gives no hit number for item " + std::to_string(item));
         return;
     }
-    if (item < hs->hit_arr.front() || item > hs->hit_arr.back() || ::Global::hit_arr[*h]) return;
+    if (!multi_fits(*hs, *h, item)) return;
     hit = true;
     Global->Play_Sound("Objhit_snd");
     ::Global::hit_arr.set(*h);
@@ -224,7 +258,7 @@ void Inventory_Script::resolve_multi(lk::Node& grand, int item) {
 void Inventory_Script::resolve_key(int item) {
     board = hit_node;
     const std::string& name = hit_node->name();
-    if (item == 6 && (name == "key_hit1" || name == "key_hit2")) {
+    if (key_fits(name, item)) {
         const bool first = name == "key_hit1";
         const float delay = first ? 2.2f : 2.5f;
         hit = repeat_hit = true;

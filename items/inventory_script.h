@@ -49,6 +49,8 @@ public:
     // The game of this run has been completed. A new game clears the hit flags, and with them this
     // state, so items used after a restart of play leave the bar as usual.
     static bool game_ended();
+    // A drop of `item` on the target node (tagged "Finish") would be taken: the release's own tests.
+    static bool drop_fits(const lk::Node& target, int item);
     // Forgets the ended game (fresh process state).
     static void reset_class_state();
 

@@ -102,6 +102,13 @@ void Object_Collect::pop_in() {
     items::motion::move_local_y(node(), pos.y, 0.4f);
 }
 
+bool Object_Collect::takes_tap() const {
+    if (::Global::menu_open || node().name().find("obj") == std::string::npos) return false;
+    if (::Global::tween_val != 0 || !::Global::mouse_enabled) return false;
+    auto n = items::number_in_name(node().name(), 3);
+    return n && *n >= 1 && *n < Flags315::length;
+}
+
 void Object_Collect::on_pointer_down(const lk::PointerEvent& e) {
     if (::Global::menu_open) return;
     if (node().name().find("obj") == std::string::npos) return;

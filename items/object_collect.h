@@ -28,6 +28,8 @@ public:
     void on_create() override;
     void on_start() override;
     void on_pointer_down(const lk::PointerEvent& e) override;
+    // A press now would take the item.
+    bool takes_tap() const;
 
     void obj_showing_fun1();
     void obj_showing_fun2();

@@ -37,9 +37,17 @@ void Bgmove::clk_enab_fun() {
     bgmove_enable = 0;
 }
 
+bool Bgmove::takes_press() {
+    return !Global::menu_open && bgmove_enable == 0 && Global::mouse_enabled;
+}
+
+bool Bgmove::takes_tap() const {
+    auto target = target_bg();
+    return takes_press() && target && *target > 0;
+}
+
 void Bgmove::on_pointer_down(const lk::PointerEvent&) {
-    if (Global::menu_open) return;
-    if (bgmove_enable != 0 || !Global::mouse_enabled) return;
+    if (!takes_press()) return;
     temp_bgscale = node().local_scale();
     bgmove_enable = 1;
     pressed_ = this;

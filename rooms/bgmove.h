@@ -24,8 +24,11 @@ public:
     void on_pointer_down(const lk::PointerEvent& e) override;
     void on_pointer_up(const lk::PointerEvent& e) override;
     void clk_enab_fun();
+    // A press and release now would turn to another background.
+    bool takes_tap() const;
 
 private:
+    static bool takes_press();
     // The arrow whose press is waiting for its release.
     static inline lk::Ref<Bgmove> pressed_;
     bool under_number_lock() const;

@@ -1,5 +1,7 @@
 #include "rooms/zoom_touch.h"
 
+#include <algorithm>
+
 #include "core/game_util.h"
 #include "core/global.h"
 #include "core/scene_resources.h"
@@ -98,12 +100,34 @@ void Zoom_Touch::on_pointer_exit(const lk::PointerEvent&) {
     if (!Global::menu_open) set_cursor(0);
 }
 
+bool Zoom_Touch::end_conditions_hold() const {
+    if (zoom_end_conditions.empty() || zoom_end_conditions == "0") return false;
+    return Global && Global->conditions_checker(zoom_end_conditions);
+}
+
 void Zoom_Touch::condition_fun() {
     solved_zoom = false;
-    if (zoom_end_conditions.empty() || zoom_end_conditions == "0") return;
-    if (!Global || !Global->conditions_checker(zoom_end_conditions)) return;
+    if (!end_conditions_hold()) return;
     solved_zoom = true;
     collider_off();
+}
+
+bool Zoom_Touch::takes_tap() const {
+    if (Global::menu_open || !Global || !Global::mouse_enabled) return false;
+    if (Global::code_arr[zoom_num] || !name_has_number_) return false;
+    if (!child_of(Global->zoom_container.get(), "zoom" + std::to_string(zoom_num))) return false;
+    // The release marks its clues seen before it tests the end conditions: test them the same way,
+    // then put the flags back as they were.
+    const auto seen_before = Global::seen_arr;
+    for (std::size_t at = 0; at <= seen_true.size();) {
+        std::size_t comma = std::min(seen_true.find(',', at), seen_true.size());
+        if (auto n = rooms::parse_number(std::string_view(seen_true).substr(at, comma - at)))
+            Global::seen_arr.set(*n);
+        at = comma + 1;
+    }
+    const bool refuses = end_conditions_hold();
+    Global::seen_arr = seen_before;
+    return !refuses;
 }
 
 void Zoom_Touch::on_pointer_up(const lk::PointerEvent&) {

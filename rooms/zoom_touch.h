@@ -37,6 +37,9 @@ public:
 
     // Checks the end conditions; sets solved_zoom and switches the hotspot off when they hold.
     void condition_fun();
+    // A release now would open the view: the tests of the release, changing nothing (the clues it
+    // would mark seen count as seen for the end conditions, as they would on the release).
+    bool takes_tap() const;
     // The open view was solved: back to the room, then the finished look after hide_show_time.
     void hide_show_fun();
     void hide_show_time_fun();
@@ -45,6 +48,7 @@ public:
     void congrts_page();
 
 private:
+    bool end_conditions_hold() const;
     void collider_off();
     void set_cursor(int index);
     // The finished look and the ending of the solved hotspot `mc`.

@@ -66,6 +66,15 @@ bool split_assignment(const std::string& s, std::string& field, std::string& val
     return !field.empty();
 }
 
+std::optional<Key> key_named(const std::string& name) {
+    static const std::pair<const char*, Key> names[] = {
+        {"left", Key::left}, {"right", Key::right}, {"up", Key::up},           {"down", Key::down},
+        {"tab", Key::tab},   {"shift-tab", Key::back_tab}, {"enter", Key::enter}, {"h", Key::hint}};
+    for (auto& [n, k] : names)
+        if (name == n) return k;
+    return std::nullopt;
+}
+
 // Parses one line; returns "" or what is wrong with it.
 std::string parse_step(const std::string& text, ReplayStep& step) {
     auto words = split_words(text);
@@ -104,9 +113,23 @@ std::string parse_step(const std::string& text, ReplayStep& step) {
             return "'" + words[1] + " " + words[2] + "' are not two numbers";
         step.op = ReplayOp::tap_at;
         step.design_point = {static_cast<float>(x), static_cast<float>(y)};
-    } else if (cmd == "key") {
-        if (words.size() != 2 || words[1] != "back") return "expected 'key back'";
-        step.op = ReplayOp::key_back;
+    } else if (cmd == "key" || cmd == "key-down" || cmd == "key-up") {
+        const char* usage = "expected 'key NAME' with NAME one of back, left, right, up, down, tab, shift-tab, enter, h";
+        if (words.size() != 2) return usage;
+        if (words[1] == "back") {
+            if (cmd != "key") return "the back key is only pressed: 'key back'";
+            step.op = ReplayOp::key_back;
+            return {};
+        }
+        auto k = key_named(words[1]);
+        if (!k) return usage;
+        step.item = static_cast<int>(*k);
+        step.op = cmd == "key" ? ReplayOp::key : cmd == "key-down" ? ReplayOp::key_down : ReplayOp::key_up;
+    } else if (cmd == "fingers") {
+        if (auto e = want_args(1, "fingers N"); !e.empty()) return e;
+        if (!parse_int(words[1], step.item) || step.item < 0 || step.item > 10)
+            return "'" + words[1] + "' is not a number of fingers from 0 to 10";
+        step.op = ReplayOp::fingers;
     } else if (cmd == "expect") {
         if (words.size() >= 2 && words[1] == "active") {
             if (words.size() != 3) return "expected 'expect active PATH=true|false'";
@@ -231,6 +254,24 @@ std::optional<Stop> Runner::run(const ReplayStep& s) {
         }
         case ReplayOp::key_back:
             input().back_key();
+            frame();
+            return std::nullopt;
+        case ReplayOp::key:
+            input().key_down(static_cast<Key>(s.item));
+            frame();
+            input().key_up(static_cast<Key>(s.item));
+            frame();
+            return std::nullopt;
+        case ReplayOp::key_down:
+        case ReplayOp::key_up:
+            if (s.op == ReplayOp::key_down)
+                input().key_down(static_cast<Key>(s.item));
+            else
+                input().key_up(static_cast<Key>(s.item));
+            frame();
+            return std::nullopt;
+        case ReplayOp::fingers:
+            input().set_touch_count(s.item);
             frame();
             return std::nullopt;
         case ReplayOp::expect_active: {

@@ -1,6 +1,7 @@
 #pragma once
 // Replay scripts: one step a line, '#' starts a comment.
 //   wait 1.5 | tap PATH | press PATH | release PATH | drag item:7 PATH | tap-at 800 360 | key back
+//   key left|right|up|down|tab|shift-tab|enter|h | key-down NAME | key-up NAME | fingers N
 //   expect FIELD=VALUE | expect active PATH=true|false | screenshot FILE
 // The game registers resolvers that answer `expect FIELD=...` and that find an item's icon for `drag`.
 //
@@ -31,6 +32,10 @@ enum class ReplayOp {
     drag,
     tap_at,
     key_back,
+    key,       // a key pressed and let go
+    key_down,  // a key held from here
+    key_up,
+    fingers,   // fingers on the touch screen from here
     expect_field,
     expect_active,
     screenshot
@@ -42,7 +47,7 @@ struct ReplayStep {
     std::string text;     // the line as written, without its comment
     float seconds = 0;    // wait
     std::string path;     // tap, press, release, drag target, expect active, screenshot file
-    int item = 0;         // drag
+    int item = 0;         // drag; the key (lk::Key) of key steps; the finger count
     Vec2 design_point{};  // tap-at, in design pixels
     std::string field;    // expect
     std::string value;    // expect: the expected text ("true"/"false" for expect active)

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <optional>
+#include <set>
 
 #include "backends/sdl/painter.h"
 #include "backends/sdl/services.h"
@@ -66,6 +68,7 @@ struct Desktop::Impl {
     std::deque<std::string> capture_names;
     SDL_FingerID finger = 0;
     bool finger_down = false;
+    std::set<SDL_FingerID> fingers;  // every finger on the screen, for gestures of several
     Uint64 start_counter = SDL_GetPerformanceCounter();
     double last_frame = 0;
 
@@ -90,6 +93,24 @@ struct Desktop::Impl {
         dirty = true;
     }
 
+    // The game's name for a key; nothing for keys it does not read.
+    static std::optional<Key> key_of(const SDL_Keysym& k) {
+        switch (k.sym) {
+            case SDLK_LEFT: return Key::left;
+            case SDLK_RIGHT: return Key::right;
+            case SDLK_UP: return Key::up;
+            case SDLK_DOWN: return Key::down;
+            case SDLK_TAB: return (k.mod & KMOD_SHIFT) ? Key::back_tab : Key::tab;
+            case SDLK_RETURN:
+            case SDLK_KP_ENTER:
+            case SDLK_SPACE:
+                if (k.mod & KMOD_ALT) return std::nullopt;  // full screen
+                return Key::enter;
+            case SDLK_h: return Key::hint;
+            default: return std::nullopt;
+        }
+    }
+
     static int button_of(Uint8 b) { return b == SDL_BUTTON_RIGHT ? 1 : b == SDL_BUTTON_MIDDLE ? 2 : 0; }
 
     void handle(const SDL_Event& e, Input& input) {
@@ -106,6 +127,15 @@ struct Desktop::Impl {
                 bool alt_enter =
                     (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
                 if ((key == SDLK_F11 || alt_enter) && !e.key.repeat) toggle_fullscreen();
+                if (auto k = key_of(e.key.keysym); k && !e.key.repeat) input.key_down(*k);
+                break;
+            }
+            case SDL_KEYUP: {
+                if (auto k = key_of(e.key.keysym)) {
+                    input.key_up(*k);
+                    // Shift let go before Tab: both kinds of Tab are up.
+                    if (*k == Key::tab || *k == Key::back_tab) input.key_up(*k == Key::tab ? Key::back_tab : Key::tab);
+                }
                 break;
             }
             case SDL_MOUSEBUTTONDOWN:
@@ -128,6 +158,13 @@ struct Desktop::Impl {
                 // One finger is the pointer; others are ignored until it lifts.
                 Vec2 d = state.drawable_size();
                 Vec2 p{e.tfinger.x * d.x, e.tfinger.y * d.y};
+                if (e.type != SDL_FINGERMOTION) {
+                    if (e.type == SDL_FINGERDOWN)
+                        fingers.insert(e.tfinger.fingerId);
+                    else
+                        fingers.erase(e.tfinger.fingerId);
+                    input.set_touch_count(static_cast<int>(fingers.size()));
+                }
                 if (e.type == SDL_FINGERDOWN && !finger_down) {
                     finger_down = true;
                     finger = e.tfinger.fingerId;

@@ -19,6 +19,14 @@ EMSCRIPTEN_KEEPALIVE void lk_web_back_key() {
     if (auto* b = WebBackend::current()) b->back_key();
 }
 
+EMSCRIPTEN_KEEPALIVE void lk_web_key(int key, int down) {
+    if (auto* b = WebBackend::current()) b->key(key, down != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void lk_web_touches(int fingers) {
+    if (auto* b = WebBackend::current()) b->touches(fingers);
+}
+
 EMSCRIPTEN_KEEPALIVE void lk_web_answer(int id, int code, const char* body, const char* error) {
     if (auto* b = WebBackend::current()) b->answer(id, code, body ? body : "", error ? error : "");
 }

@@ -19,6 +19,9 @@ namespace {
 constexpr std::size_t kCapturesKept = 8;
 WebBackend* g_current = nullptr;
 
+// Kinds past the pointer's own 0 down, 1 up, 2 move.
+constexpr int kKeyDown = 3, kKeyUp = 4, kTouches = 5;
+
 struct PointerEvent {
     int kind = 0;
     Vec2 px;
@@ -133,8 +136,13 @@ bool WebBackend::begin_frame(World& world) {
             input.pointer_down(e.px, e.button);
         else if (e.kind == 1)
             input.pointer_up(e.px, e.button);
-        else
+        else if (e.kind == 2)
             input.pointer_move(e.px);
+        else if (e.kind == kKeyDown || e.kind == kKeyUp)
+            (e.kind == kKeyDown ? input.key_down(static_cast<Key>(e.button))
+                                : input.key_up(static_cast<Key>(e.button)));
+        else if (e.kind == kTouches)
+            input.set_touch_count(e.button);
     }
     impl_->pointer_events.clear();
     for (; impl_->back_keys > 0; --impl_->back_keys)
@@ -193,6 +201,15 @@ void WebBackend::pointer(int kind, float x, float y, int button) {
 
 void WebBackend::back_key() {
     ++impl_->back_keys;
+}
+
+void WebBackend::key(int key, bool down) {
+    if (key < 0 || key >= static_cast<int>(Key::count)) return;
+    impl_->pointer_events.push_back({down ? kKeyDown : kKeyUp, {}, key});
+}
+
+void WebBackend::touches(int fingers) {
+    impl_->pointer_events.push_back({kTouches, {}, fingers < 0 ? 0 : fingers});
 }
 
 void WebBackend::answer(int id, int code, std::string body, std::string error) {

@@ -52,6 +52,10 @@ public:
     static WebBackend* current();
     void pointer(int kind, float x, float y, int button);  // kind 0 down, 1 up, 2 move; canvas pixels
     void back_key();
+    // A key of the game's (lk::Key) going down or up, and the fingers now on the touch screen; in
+    // the order they came with the pointer's events.
+    void key(int key, bool down);
+    void touches(int fingers);
     void answer(int id, int code, std::string body, std::string error);
     void host_call(HostCall call);
 

@@ -20,6 +20,15 @@ void Input::pointer_move(Vec2 px) {
 void Input::back_key() {
     queue_.push_back({Kind::back, {}, 0});
 }
+void Input::key_down(Key k) {
+    if (k != Key::count) queue_.push_back({Kind::key_down, {}, static_cast<int>(k)});
+}
+void Input::key_up(Key k) {
+    if (k != Key::count) queue_.push_back({Kind::key_up, {}, static_cast<int>(k)});
+}
+void Input::set_touch_count(int fingers) {
+    queue_.push_back({Kind::touches, {}, fingers < 0 ? 0 : fingers});
+}
 
 Vec2 Input::to_world(Vec2 px) const {
     return window_to_world(px, window_);
@@ -50,6 +59,7 @@ void each_component(BoxCollider* target, Fn fn) {
 
 void Input::begin_frame() {
     primary_down_frame_ = primary_up_frame_ = back_frame_ = false;
+    pressed_keys_.fill(false);
     auto events = std::move(queue_);
     queue_.clear();
     for (auto& e : events)
@@ -71,6 +81,17 @@ void Input::update_hover(Vec2 px) {
 void Input::route(const Event& e) {
     if (e.kind == Kind::back) {
         back_frame_ = true;
+        return;
+    }
+    if (e.kind == Kind::key_down || e.kind == Kind::key_up) {
+        auto k = static_cast<std::size_t>(e.button);
+        // A key held down repeats its press only by being let go first.
+        if (e.kind == Kind::key_down && !held_keys_[k]) pressed_keys_[k] = true;
+        held_keys_[k] = e.kind == Kind::key_down;
+        return;
+    }
+    if (e.kind == Kind::touches) {
+        touches_ = e.button;
         return;
     }
     pointer_ = e.px;
@@ -103,6 +124,9 @@ void Input::route(const Event& e) {
             break;
         }
         case Kind::back:
+        case Kind::key_down:
+        case Kind::key_up:
+        case Kind::touches:
             break;
     }
 }

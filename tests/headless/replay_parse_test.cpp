@@ -2,6 +2,7 @@
 
 #include "backends/headless/headless_platform.h"
 #include "backends/headless/replay.h"
+#include "platform/input/input.h"
 #include "platform/core/world.h"
 
 using namespace lk;
@@ -54,6 +55,24 @@ TEST(ReplayParse, EveryStepKindWithCommentsAndBlankLines) {
     EXPECT_EQ(st[10].line, 13);
 }
 
+TEST(ReplayParse, KeysAndFingers) {
+    ReplayScript s;
+    ReplayError e;
+    ASSERT_TRUE(parse_replay("key tab\nkey shift-tab\nkey-down h\nkey-up h\nkey enter\nfingers 2\n", s, e))
+        << e.text();
+    ASSERT_EQ(s.steps.size(), 6u);
+    const std::pair<ReplayOp, int> want[] = {{ReplayOp::key, static_cast<int>(Key::tab)},
+                                             {ReplayOp::key, static_cast<int>(Key::back_tab)},
+                                             {ReplayOp::key_down, static_cast<int>(Key::hint)},
+                                             {ReplayOp::key_up, static_cast<int>(Key::hint)},
+                                             {ReplayOp::key, static_cast<int>(Key::enter)},
+                                             {ReplayOp::fingers, 2}};
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(s.steps[i].op, want[i].first) << i;
+        EXPECT_EQ(s.steps[i].item, want[i].second) << i;
+    }
+}
+
 TEST(ReplayParse, BadLinesAreLocated) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"jump Bg1", "line 1: unknown step 'jump'"},
@@ -73,7 +92,13 @@ TEST(ReplayParse, BadLinesAreLocated) {
         {"drag item:3", "expected 'drag item:N PATH'"},
         {"tap-at 800", "expected 'tap-at X Y'"},
         {"tap-at 800 y", "are not two numbers"},
-        {"key home", "expected 'key back'"},
+        {"key home", "expected 'key NAME'"},
+        {"key", "expected 'key NAME'"},
+        {"key-down back", "only pressed"},
+        {"key-up", "expected 'key NAME'"},
+        {"fingers", "expected 'fingers N'"},
+        {"fingers 11", "'11' is not a number of fingers"},
+        {"fingers two", "'two' is not"},
         {"expect Coins", "expected 'expect FIELD=VALUE'"},
         {"expect =3", "expected 'expect FIELD=VALUE'"},
         {"expect active Bg1=maybe", "expected 'expect active PATH=true|false'"},

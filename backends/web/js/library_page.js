@@ -65,8 +65,17 @@ mergeInto(LibraryManager.library, {
     listen: function(canvas) {
       var button = function(b) { return b === 2 ? 1 : b === 1 ? 2 : 0; };
       // One pointer at a time (the first finger or the mouse); it keeps the canvas until it lifts.
+      // Every finger on the screen counts for gestures of several fingers.
+      var touches = new Set();
+      var countTouch = function(e, down) {
+        if (e.pointerType !== 'touch') return;
+        var before = touches.size;
+        if (down) touches.add(e.pointerId); else touches.delete(e.pointerId);
+        if (touches.size !== before) _lk_web_touches(touches.size);
+      };
       canvas.addEventListener('pointerdown', function(e) {
         e.preventDefault();
+        countTouch(e, true);
         if (LKPage.pointerId !== null) return;
         LKPage.pointerId = e.pointerId;
         try { canvas.setPointerCapture(e.pointerId); } catch (err) {}
@@ -81,6 +90,7 @@ mergeInto(LibraryManager.library, {
         _lk_web_pointer(2, p[0], p[1], 0);
       });
       var up = function(e) {
+        countTouch(e, false);
         if (LKPage.pointerId !== e.pointerId) return;
         LKPage.pointerId = null;
         var p = LKPage.at(canvas, e);
@@ -89,11 +99,44 @@ mergeInto(LibraryManager.library, {
       canvas.addEventListener('pointerup', up);
       canvas.addEventListener('pointercancel', up);
       canvas.addEventListener('contextmenu', function(e) { e.preventDefault(); });
+      // The game's keys, numbered as it numbers them (platform/input/input.h).
+      var gameKey = function(e) {
+        switch (e.key) {
+          case 'ArrowLeft': return 0;
+          case 'ArrowRight': return 1;
+          case 'ArrowUp': return 2;
+          case 'ArrowDown': return 3;
+          case 'Tab': return e.shiftKey ? 5 : 4;
+          case 'Enter': case ' ': return e.altKey ? -1 : 6;
+          case 'h': case 'H': return 7;
+          default: return -1;
+        }
+      };
+      var typing = function(e) {
+        var t = e.target;
+        return t && (t.tagName === 'INPUT' || t.tagName === 'TEXTAREA' || t.isContentEditable);
+      };
       window.addEventListener('keydown', function(e) {
+        if (typing(e)) return;
+        var k = gameKey(e);
+        if (k >= 0) {
+          e.preventDefault();  // Tab must not leave the game, nor arrows scroll the page
+          if (!e.repeat) _lk_web_key(k, 1);
+        }
         if (e.repeat) return;
         if (e.key === 'Escape' || e.key === 'GoBack' || e.key === 'BrowserBack') {
           e.preventDefault();
           _lk_web_back_key();
+        }
+      });
+      window.addEventListener('keyup', function(e) {
+        var k = gameKey(e);
+        if (k === 4 || k === 5) {
+          // Shift may go up before Tab: both kinds of Tab are up.
+          _lk_web_key(4, 0);
+          _lk_web_key(5, 0);
+        } else if (k >= 0) {
+          _lk_web_key(k, 0);
         }
       });
     },
