@@ -92,13 +92,19 @@ void PlayerAids::on_tick(float) {
     if (held_ != 0 && !held_icon()) held_ = 0;  // used, or gone from the bar
     const int dragged = dragged_item();
     auto targets = tap_targets(world(), dragged ? dragged : held_);
-    if (focus_ && !find(targets, focus_.get())) focus_ = nullptr;
+    // The focus stays through the moments the game takes no taps (an action runs), and goes with
+    // its node or that node's collider.
+    if (focus_) {
+        auto* c = focus_->get<lk::BoxCollider>();
+        if (!focus_->active_in_hierarchy() || !c || !c->is_active_and_enabled()) focus_ = nullptr;
+    }
+    if (const TapTarget* t = find(targets, focus_.get())) focus_box_ = *t;
 
     if (steps_.empty()) keys(targets);
     play_steps();
 
     show_markers(targets, markers_enabled() && hint_wanted());
-    place_ring(node().find_child("focus"), find(targets, focus_.get()));
+    place_ring(node().find_child("focus"), focus_ ? &focus_box_ : nullptr);
     lk::Node* icon = held_icon();
     TapTarget held_target;
     if (icon) {
@@ -145,6 +151,7 @@ void PlayerAids::move_focus(const std::vector<TapTarget>& targets, int by) {
         if (targets[static_cast<std::size_t>(i)].node.get() == focus_.get()) at = i;
     int next = at < 0 ? (by > 0 ? 0 : n - 1) : ((at + by) % n + n) % n;
     focus_ = targets[static_cast<std::size_t>(next)].node;
+    focus_box_ = targets[static_cast<std::size_t>(next)];
 }
 
 void PlayerAids::enter(const std::vector<TapTarget>& targets) {
@@ -249,6 +256,13 @@ void register_aids_components() {
             if (field == "aids.markers") return a ? paths(a->marked()) : "";
             if (field == "aids.focus") return a && a->focused() ? a->focused()->path() : "";
             if (field == "aids.held") return std::to_string(a ? a->held_item() : 0);
+            if (field == "aids.targets") {
+                std::vector<lk::Node*> nodes;
+                if (a)
+                    for (auto& t : tap_targets(world, a->held_item()))
+                        nodes.push_back(t.node.get());
+                return paths(nodes);
+            }
             return std::nullopt;
         });
 }

@@ -57,6 +57,7 @@ private:
     std::vector<lk::Ref<lk::Node>> markers_;  // copies of "marker", reused
     std::vector<lk::Ref<lk::Node>> marked_;   // the node each shown marker stands on
     lk::Ref<lk::Node> focus_;
+    TapTarget focus_box_;  // where the focus was last seen taking taps
     int held_ = 0;
     double fingers_since_ = -1;  // when two fingers came down; -1 while fewer rest
 };

@@ -11,6 +11,7 @@
 #include "items/object_collect.h"
 #include "platform/core/node.h"
 #include "platform/core/world.h"
+#include "platform/input/button.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics.h"
 #include "rooms/bgmove.h"
@@ -25,17 +26,6 @@ constexpr float kRowHeight = 0.9f;
 
 bool shown(const lk::Node* n) {
     return n && n->active_in_hierarchy();
-}
-
-// The play screen is covered: a menu, a popup (it hides the view), the title page or the end page.
-bool covered(Global& g, lk::Node& canvas, lk::Node*& view) {
-    if (Global::menu_open) return true;
-    if (shown(canvas.find_child("Title")) || shown(canvas.find_child("AndroidComplete"))) return true;
-    if (Global::zoom || Global::inner_open)
-        view = g.zoom_container.get();
-    else
-        view = canvas.find_child("Bg" + std::to_string(Global::current_bg));
-    return !shown(view);
 }
 
 // A point of the box where a press reaches this collider first: the centre, else a point nearer
@@ -68,10 +58,13 @@ lk::Vec2 box_half_size(const lk::BoxCollider& c) {
 
 namespace {
 
+enum class Page { title, popup, room, close_up };
+
 struct Scan {
     lk::World& world;
     int held_item;
-    bool in_close_up;
+    Page page;
+    bool side_menu = false;  // scanning the side menu
     std::vector<TapTarget> out;
 
     // What a tap on this node would do now, if anything.
@@ -81,10 +74,14 @@ struct Scan {
         if (auto* o = n.get<Object_Collect>()) return kind = TapKind::item, o->takes_tap();
         if (auto* d = n.get<Door_script>()) return kind = TapKind::door, d->takes_tap();
         if (n.get<Click_fun>()) return kind = TapKind::button, Click_fun::takes_tap();
+        if (auto* b = n.get<lk::Button>())
+            // The side menu's buttons all go through one handler that waits while input is off.
+            return kind = TapKind::button, b->interactable && (!side_menu || Global::mouse_enabled);
         if (n.tag == "Finish")
             return kind = TapKind::target, held_item != 0 && Inventory_Script::drop_fits(n, held_item);
-        // Puzzles read the pointer themselves: in a close-up, any other box is one of their pieces.
-        return kind = TapKind::piece, in_close_up && Global::mouse_enabled;
+        // The title page and the puzzles read the pointer themselves: any other box there is theirs.
+        if (page == Page::title) return kind = TapKind::button, true;
+        return kind = TapKind::piece, page == Page::close_up && Global::mouse_enabled;
     }
 
     void visit(lk::Node& n) {
@@ -119,20 +116,34 @@ void reading_order(std::vector<TapTarget>& v) {
 
 std::vector<TapTarget> tap_targets(lk::World& world, int held_item) {
     Global* g = Global::find(world);
-    if (!g) return {};
+    if (!g || Global::menu_open) return {};
     lk::Node* canvas = g->Canvas ? g->Canvas.get() : &world.root();
-    lk::Node* view = nullptr;
-    if (covered(*g, *canvas, view)) return {};
+    lk::Node* title = canvas->find_child("Title");
+    lk::Node* view = Global::zoom || Global::inner_open
+                         ? g->zoom_container.get()
+                         : canvas->find_child("Bg" + std::to_string(Global::current_bg));
 
-    Scan scan{world, held_item, view == g->zoom_container.get(), {}};
-    scan.visit(*view);
-    for (const char* arrow : {"inventory/left_arw", "inventory/right_arw"})
-        if (lk::Node* a = canvas->find(arrow)) scan.visit(*a);
+    Scan scan{world, held_item, Page::room, false, {}};
+    if (shown(title)) {
+        scan.page = Page::title;
+        scan.visit(*title);
+    } else if (!shown(view)) {
+        // A popup hides the play screen: its own buttons are all there is.
+        scan.page = Page::popup;
+        for (auto& child : canvas->children())
+            if (child.get() != g->Left_menu_mc.get() && child->name() != "inventory") scan.visit(*child);
+    } else {
+        scan.page = view == g->zoom_container.get() ? Page::close_up : Page::room;
+        scan.visit(*view);
+        for (const char* arrow : {"inventory/left_arw", "inventory/right_arw"})
+            if (lk::Node* a = canvas->find(arrow)) scan.visit(*a);
+    }
     reading_order(scan.out);
+    if (scan.page == Page::popup || scan.page == Page::title) return scan.out;
 
-    // The bar's items, newest first, as the bar shows them.
+    // The bar's items, newest first, as the bar shows them; then the side menu from the top.
     std::vector<TapTarget> icons;
-    if (lk::Node* boxes = g->Boxes.get(); shown(boxes) && !Global::menu_open) {
+    if (lk::Node* boxes = g->Boxes.get(); shown(boxes)) {
         for (auto& slot : boxes->children())
             for (auto& icon : slot->children()) {
                 auto* c = icon->get<lk::BoxCollider>();
@@ -143,10 +154,14 @@ std::vector<TapTarget> tap_targets(lk::World& world, int held_item) {
                 TapTarget t{icon.get(), TapKind::icon, {}, box_half_size(*c)};
                 if (reachable_point(world, *c, t.half, t.point)) icons.push_back(t);
             }
-        std::stable_sort(icons.begin(), icons.end(),
-                         [](const TapTarget& a, const TapTarget& b) { return a.point.y > b.point.y; });
     }
+    Scan menu{world, held_item, scan.page, true, {}};
+    if (lk::Node* m = g->Left_menu_mc.get()) menu.visit(*m);
+    auto top_down = [](const TapTarget& a, const TapTarget& b) { return a.point.y > b.point.y; };
+    std::stable_sort(icons.begin(), icons.end(), top_down);
+    std::stable_sort(menu.out.begin(), menu.out.end(), top_down);
     scan.out.insert(scan.out.end(), icons.begin(), icons.end());
+    scan.out.insert(scan.out.end(), menu.out.begin(), menu.out.end());
     return scan.out;
 }
 
