@@ -68,7 +68,7 @@ bool split_assignment(const std::string& s, std::string& field, std::string& val
 
 std::optional<Key> key_named(const std::string& name) {
     static const std::pair<const char*, Key> names[] = {
-        {"left", Key::left}, {"right", Key::right}, {"up", Key::up},           {"down", Key::down},
+        {"left", Key::left}, {"right", Key::right},        {"up", Key::up},       {"down", Key::down},
         {"tab", Key::tab},   {"shift-tab", Key::back_tab}, {"enter", Key::enter}, {"h", Key::hint}};
     for (auto& [n, k] : names)
         if (name == n) return k;
@@ -114,7 +114,8 @@ std::string parse_step(const std::string& text, ReplayStep& step) {
         step.op = ReplayOp::tap_at;
         step.design_point = {static_cast<float>(x), static_cast<float>(y)};
     } else if (cmd == "key" || cmd == "key-down" || cmd == "key-up") {
-        const char* usage = "expected 'key NAME' with NAME one of back, left, right, up, down, tab, shift-tab, enter, h";
+        const char* usage =
+            "expected 'key NAME' with NAME one of back, left, right, up, down, tab, shift-tab, enter, h";
         if (words.size() != 2) return usage;
         if (words[1] == "back") {
             if (cmd != "key") return "the back key is only pressed: 'key back'";

@@ -96,18 +96,25 @@ struct Desktop::Impl {
     // The game's name for a key; nothing for keys it does not read.
     static std::optional<Key> key_of(const SDL_Keysym& k) {
         switch (k.sym) {
-            case SDLK_LEFT: return Key::left;
-            case SDLK_RIGHT: return Key::right;
-            case SDLK_UP: return Key::up;
-            case SDLK_DOWN: return Key::down;
-            case SDLK_TAB: return (k.mod & KMOD_SHIFT) ? Key::back_tab : Key::tab;
+            case SDLK_LEFT:
+                return Key::left;
+            case SDLK_RIGHT:
+                return Key::right;
+            case SDLK_UP:
+                return Key::up;
+            case SDLK_DOWN:
+                return Key::down;
+            case SDLK_TAB:
+                return (k.mod & KMOD_SHIFT) ? Key::back_tab : Key::tab;
             case SDLK_RETURN:
             case SDLK_KP_ENTER:
             case SDLK_SPACE:
                 if (k.mod & KMOD_ALT) return std::nullopt;  // full screen
                 return Key::enter;
-            case SDLK_h: return Key::hint;
-            default: return std::nullopt;
+            case SDLK_h:
+                return Key::hint;
+            default:
+                return std::nullopt;
         }
     }
 
@@ -134,7 +141,8 @@ struct Desktop::Impl {
                 if (auto k = key_of(e.key.keysym)) {
                     input.key_up(*k);
                     // Shift let go before Tab: both kinds of Tab are up.
-                    if (*k == Key::tab || *k == Key::back_tab) input.key_up(*k == Key::tab ? Key::back_tab : Key::tab);
+                    if (*k == Key::tab || *k == Key::back_tab)
+                        input.key_up(*k == Key::tab ? Key::back_tab : Key::tab);
                 }
                 break;
             }

@@ -2,8 +2,8 @@
 
 #include "backends/headless/headless_platform.h"
 #include "backends/headless/replay.h"
-#include "platform/input/input.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
 
 using namespace lk;
 
@@ -61,12 +61,10 @@ TEST(ReplayParse, KeysAndFingers) {
     ASSERT_TRUE(parse_replay("key tab\nkey shift-tab\nkey-down h\nkey-up h\nkey enter\nfingers 2\n", s, e))
         << e.text();
     ASSERT_EQ(s.steps.size(), 6u);
-    const std::pair<ReplayOp, int> want[] = {{ReplayOp::key, static_cast<int>(Key::tab)},
-                                             {ReplayOp::key, static_cast<int>(Key::back_tab)},
-                                             {ReplayOp::key_down, static_cast<int>(Key::hint)},
-                                             {ReplayOp::key_up, static_cast<int>(Key::hint)},
-                                             {ReplayOp::key, static_cast<int>(Key::enter)},
-                                             {ReplayOp::fingers, 2}};
+    const std::pair<ReplayOp, int> want[] = {
+        {ReplayOp::key, static_cast<int>(Key::tab)},       {ReplayOp::key, static_cast<int>(Key::back_tab)},
+        {ReplayOp::key_down, static_cast<int>(Key::hint)}, {ReplayOp::key_up, static_cast<int>(Key::hint)},
+        {ReplayOp::key, static_cast<int>(Key::enter)},     {ReplayOp::fingers, 2}};
     for (std::size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(s.steps[i].op, want[i].first) << i;
         EXPECT_EQ(s.steps[i].item, want[i].second) << i;

@@ -106,16 +106,51 @@ TEST_F(DesktopTest, MouseTouchAndKeysReachTheInputInWindowPixels) {
     step();
     EXPECT_TRUE(in.primary_down_this_frame());
     EXPECT_EQ(in.pointer_window(), (Vec2{40, 36}));
+    EXPECT_EQ(in.touch_count(), 2) << "both fingers count for gestures";
     e.type = SDL_FINGERUP;
     push(e);  // finger 8 lifts: ignored
     step();
     EXPECT_TRUE(in.primary_held());
+    EXPECT_EQ(in.touch_count(), 1);
     e.tfinger.fingerId = 7;
     e.tfinger.x = 0.5f;
     push(e);
     step();
     EXPECT_TRUE(in.primary_up_this_frame());
     EXPECT_EQ(in.pointer_window(), (Vec2{80, 36}));
+    EXPECT_EQ(in.touch_count(), 0);
+
+    // The game's keys: held until let go; Shift turns Tab back, and either Tab lifts both.
+    const std::pair<SDL_Keycode, Key> keys[] = {
+        {SDLK_LEFT, Key::left}, {SDLK_RIGHT, Key::right}, {SDLK_RETURN, Key::enter}, {SDLK_h, Key::hint}};
+    for (auto [code, key] : keys) {
+        e = {};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = code;
+        push(e);
+        step();
+        EXPECT_TRUE(in.key_pressed_this_frame(key)) << code;
+        step();
+        EXPECT_FALSE(in.key_pressed_this_frame(key)) << code;
+        EXPECT_TRUE(in.key_held(key)) << code;
+        e.type = SDL_KEYUP;
+        push(e);
+        step();
+        EXPECT_FALSE(in.key_held(key)) << code;
+    }
+    e = {};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_TAB;
+    e.key.keysym.mod = KMOD_LSHIFT;
+    push(e);
+    step();
+    EXPECT_TRUE(in.key_pressed_this_frame(Key::back_tab));
+    EXPECT_FALSE(in.key_pressed_this_frame(Key::tab));
+    e.type = SDL_KEYUP;
+    e.key.keysym.mod = KMOD_NONE;
+    push(e);
+    step();
+    EXPECT_FALSE(in.key_held(Key::back_tab));
 
     e = {};
     e.type = SDL_KEYDOWN;
