@@ -10,14 +10,13 @@
 #include <string>
 
 #include "app/game_session.h"
-#include "app/register_components.h"
 #include "backends/headless/replay.h"
 #include "core/global.h"
-#include "platform/core/class_state.h"
 #include "platform/core/probes.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "rooms/zoom_touch.h"
+#include "support/fresh_process.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -34,9 +33,7 @@ std::string read_file(const std::string& path) {
 class Aids : public ::testing::Test {
 protected:
     void start(const std::string& markers_setting = "") {
-        lk::reset_all_class_state();
-        Global::reset_class_state();
-        lk::register_all_components();
+        lk::test::fresh_process();
         data_ = lk::test::fresh_temp_dir("aids");
         lk::SessionConfig cfg;
         cfg.content_dir = kContent;
