@@ -108,9 +108,10 @@ struct GlobalState {
     std::vector<std::string> my_bta_ad_arr;
     std::vector<std::string> my_ita_ad_arr;
     std::vector<std::string> more_games_arr;
-    std::array<std::string, 6> game_icon_arr{"Icon_Link", "Icon_Link", "Icon_Link",
-                                             "Icon_Link", "Icon_Link", "Icon_Link"};
-    std::array<std::string, 6> game_link_arr{
+    // Entries the remote table lacked are absent (nullopt), as the more-games panel expects.
+    std::array<std::optional<std::string>, 6> game_icon_arr{"Icon_Link", "Icon_Link", "Icon_Link",
+                                                            "Icon_Link", "Icon_Link", "Icon_Link"};
+    std::array<std::optional<std::string>, 6> game_link_arr{
         "https://play.example.com/store/apps/details?id=com.latchkey.attic",
         "https://play.example.com/store/apps/details?id=com.latchkey.cellar",
         "https://play.example.com/store/apps/details?id=com.latchkey.lighthouse",
@@ -216,8 +217,8 @@ public:
     static inline std::vector<std::string>& my_bta_ad_arr = state_.my_bta_ad_arr;
     static inline std::vector<std::string>& my_ita_ad_arr = state_.my_ita_ad_arr;
     static inline std::vector<std::string>& more_games_arr = state_.more_games_arr;
-    static inline std::array<std::string, 6>& game_icon_arr = state_.game_icon_arr;
-    static inline std::array<std::string, 6>& game_link_arr = state_.game_link_arr;
+    static inline std::array<std::optional<std::string>, 6>& game_icon_arr = state_.game_icon_arr;
+    static inline std::array<std::optional<std::string>, 6>& game_link_arr = state_.game_link_arr;
     static inline bool& ad_json = state_.ad_json;
     static inline bool& ad_alert_val = state_.ad_alert_val;
     static inline bool& popup_loaded = state_.popup_loaded;

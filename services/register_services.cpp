@@ -3,14 +3,25 @@
 #include "core/global.h"
 #include "platform/core/class_state.h"
 #include "platform/core/registry.h"
+#include "platform/core/world.h"
+#include "services/more_games.h"
+#include "services/my_one.h"
 #include "services/my_screenshot.h"
 #include "services/nimbus_ads.h"
+#include "services/popup_view.h"
 
 void register_services_components() {
     lk::on_class_state_reset("services", [] { reset_services_class_state(); });
     auto& reg = lk::Registry::instance();
     reg.add<MyScreenShot>("MyScreenShot");
     reg.add<NimbusAds>("NimbusAds");
+    reg.add<MyOne>("MyOne");
+    reg.add<PopupView>("PopupView");
+    // The last step of start-up: the build's store links, then the remote table.
+    Global::remote_config_hook = [](Global& g) {
+        more_games::apply_link_settings(g.world().settings());
+        g.Get_Ad_Provider();
+    };
     Global::reflect_more([](lk::Reflector<Global>& r) {
         r.field("MyScreenShot", &Global::MyScreenShot);
         r.field("NimbusAds", &Global::NimbusAds);
@@ -20,10 +31,14 @@ void register_services_components() {
         r.op("gd_mid_ad_calling", &Global::gd_mid_ad_calling);
         r.op("Complete_Page_ad_calling", &Global::Complete_Page_ad_calling);
         r.op("open_new_bg_ad_fun", &Global::open_new_bg_ad_fun);
+        r.op("Get_Ad_Provider", &Global::Get_Ad_Provider);
+        r.op("more_game_refresh", &Global::more_game_refresh);
+        r.op("moregames_link", &Global::moregames_link);
     });
 }
 
 void reset_services_class_state() {
     MyScreenShot::reset_class_state();
     NimbusAds::reset_class_state();
+    MyOne::reset_class_state();
 }

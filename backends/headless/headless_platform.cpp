@@ -70,6 +70,7 @@ void HeadlessHttp::get(const Request& request, Done done) {
     auto it = responses.find(url);
     if (it != responses.end()) {
         r = it->second;
+        if (r.body.size() > request.max_bytes) r = Response{false, r.status, "", "too large"};
     } else {
         r.error = "offline";
     }

@@ -1,6 +1,8 @@
 #include "platform/services/date_time.h"
 
+#include <cmath>
 #include <cstdio>
+#include <ctime>
 
 namespace lk {
 
@@ -14,6 +16,13 @@ int days_in_month(int year, int month) {
 bool DateTime::valid() const {
     return year >= 1 && year <= 9999 && day >= 1 && day <= days_in_month(year, month) && hour >= 0 &&
            hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60;
+}
+
+DateTime DateTime::from_seconds(double seconds) {
+    std::time_t t = static_cast<std::time_t>(std::floor(seconds));
+    std::tm tm{};
+    if (!localtime_r(&t, &tm)) return {};
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
 std::string DateTime::text() const {

@@ -12,6 +12,8 @@ struct DateTime {
     std::string text() const;
     // False for a month or day that does not exist (30 February) or a time outside a day.
     bool valid() const;
+    // The local calendar time of `seconds` since the epoch.
+    static DateTime from_seconds(double seconds);
     friend bool operator==(const DateTime&, const DateTime&) = default;
 };
 

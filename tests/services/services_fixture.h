@@ -3,7 +3,9 @@
 // and the services registered.
 #include "core/core_fixture.h"
 #include "platform/render/animation.h"
+#include "services/my_one.h"
 #include "services/nimbus_ads.h"
+#include "services/popup_view.h"
 #include "services/register_services.h"
 
 namespace services_test {
