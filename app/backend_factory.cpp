@@ -28,6 +28,7 @@ std::unique_ptr<Backend> open_drawing(const BackendRequest& r, std::string& erro
     o.data_dir = r.data_dir;
     o.renderer = r.renderer;
     o.raster_cache_dir = r.raster_cache_dir;
+    o.services = r.services;
     return sdl::make_backend(o, error);
 #elif defined(LATCHKEY_HAVE_WEB)
     // The page's canvas; the save folder is the one the page mounted on the browser's store.

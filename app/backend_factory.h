@@ -1,6 +1,7 @@
 #pragma once
 // The one place that knows which backends this build has (headless always; the desktop with
 // LATCHKEY_SDL; the web page under Emscripten) and picks one for a run.
+#include <map>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,7 @@ struct BackendRequest {
     std::string data_dir;
     std::string renderer = "software";  // desktop: software | accelerated
     std::string raster_cache_dir;       // desktop: SVG rasters kept between runs; "" : none
+    std::map<std::string, std::string> services;  // desktop: the build's service settings
 };
 
 struct OpenedBackend {

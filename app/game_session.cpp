@@ -50,6 +50,7 @@ GameSession::Start GameSession::create_with_root(const SessionConfig& config, st
     request.data_dir = config.settings.data_dir;
     request.renderer = config.renderer;
     request.raster_cache_dir = config.raster_cache_dir;
+    request.services = config.settings.services;
     OpenedBackend opened = open_backend(request);
     if (!opened.backend) {
         start.exit_code = 1;

@@ -5,7 +5,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config clang-format
           libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
-          nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+          nlohmann-json3-dev libcurl4-openssl-dev openssl ca-certificates libgtest-dev libgmock-dev libbenchmark-dev
           fonts-dejavu-core xvfb xauth)
 for arg in "$@"; do
   case "$arg" in

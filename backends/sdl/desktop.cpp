@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 
+#include "backends/sdl/overlay.h"
 #include "backends/sdl/painter.h"
 #include "backends/sdl/services.h"
 #include "backends/sdl/state.h"
@@ -61,6 +62,7 @@ struct Desktop::Impl {
     Vec2 frame_size{};
     std::vector<DrawItem> last_list;
     bool dirty = true;
+    bool had_panels = false;
     bool idle = false;
     bool vsync = false;
     int frames_drawn = 0;
@@ -120,13 +122,60 @@ struct Desktop::Impl {
 
     static int button_of(Uint8 b) { return b == SDL_BUTTON_RIGHT ? 1 : b == SDL_BUTTON_MIDDLE ? 2 : 0; }
 
+    // The top modal panel, if one is up.
+    OverlayLayer* modal_layer(OverlayView* out = nullptr) {
+        for (auto it = state.overlays.rbegin(); it != state.overlays.rend(); ++it)
+            for (auto& v : (*it)->views())
+                if (v.modal) {
+                    if (out) *out = v;
+                    return *it;
+                }
+        return nullptr;
+    }
+
+    // A press, release or key for a modal panel: it takes them all, so the game sees none.
+    bool overlay_takes(const SDL_Event& e) {
+        OverlayView view;
+        OverlayLayer* layer = modal_layer(&view);
+        if (!layer) return false;
+        if (e.type == SDL_KEYDOWN) {
+            auto key = e.key.keysym.sym;
+            if ((key == SDLK_ESCAPE || key == SDLK_AC_BACK) && !e.key.repeat) layer->back();
+            return true;
+        }
+        if (e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID) {
+            Vec2 p = to_pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            Viewport v = letterbox(state.drawable_size());
+            float scale = v.w > 0 ? 1600.0f / v.w : 1;
+            std::string id = button_at(view, (p.x - v.x) * scale, (p.y - v.y) * scale);
+            if (!id.empty()) layer->press(id);
+            dirty = true;
+            return true;
+        }
+        return e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEMOTION || e.type == SDL_FINGERDOWN ||
+               e.type == SDL_FINGERUP || e.type == SDL_FINGERMOTION;
+    }
+
+    void app_state(bool foreground) {
+        if (state.app_state_listener) state.app_state_listener(foreground);
+    }
+
     void handle(const SDL_Event& e, Input& input) {
+        if (overlay_takes(e)) return;
         switch (e.type) {
+            case SDL_APP_WILLENTERBACKGROUND:
+                app_state(false);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                app_state(true);
+                break;
             case SDL_QUIT:
                 state.quit = true;
                 break;
             case SDL_WINDOWEVENT:
                 dirty = true;
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) app_state(false);
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED) app_state(true);
                 break;
             case SDL_KEYDOWN: {
                 auto key = e.key.keysym.sym;
@@ -248,11 +297,20 @@ struct Desktop::Impl {
             return;
         }
         auto list = build_draw_list(world);
-        bool redraw = dirty || !frame || size != frame_size || list != last_list;
+        std::vector<OverlayView> panels;
+        for (auto* layer : state.overlays)
+            for (auto& v : layer->views())
+                panels.push_back(std::move(v));
+        // Panels change with the clock (a countdown): while one is up every frame is drawn.
+        bool redraw =
+            dirty || !panels.empty() || had_panels || !frame || size != frame_size || list != last_list;
+        had_panels = !panels.empty();
         idle = !redraw;
         if (redraw && ensure_frame(size)) {
             SDL_SetRenderTarget(renderer.get(), frame.get());
             painter->paint(list, size);
+            for (auto& v : panels)
+                paint_overlay(renderer.get(), *text, v, letterbox(size));
             SDL_SetRenderTarget(renderer.get(), nullptr);
             text->end_frame();
             last_list = std::move(list);
@@ -351,7 +409,8 @@ std::unique_ptr<Desktop> Desktop::create(const DesktopOptions& options, std::str
     impl->state.textures = impl->textures.get();
     impl->text = std::make_unique<TextCache>(impl->renderer.get(), options.content_dir);
     impl->painter = std::make_unique<Painter>(impl->renderer.get(), *impl->textures, *impl->text);
-    impl->platform = std::make_unique<DesktopPlatform>(impl->state, options.data_dir);
+    impl->platform = std::make_unique<DesktopPlatform>(impl->state, options.data_dir,
+                                                       HouseAdSettings::from(options.services));
 
     if (SurfacePtr icon = impl->textures->load_surface("art/icon.svg", 64))
         SDL_SetWindowIcon(impl->window.get(), icon.get());
@@ -368,6 +427,9 @@ Platform& Desktop::platform() {
 }
 
 void Desktop::deliver() {
+    impl_->platform->curl().poll();
+    for (auto* layer : impl_->state.overlays)
+        layer->update(impl_->now());
     auto due = std::move(impl_->state.deliveries);
     impl_->state.deliveries.clear();
     for (auto& fn : due)

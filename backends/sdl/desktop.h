@@ -1,6 +1,7 @@
 #pragma once
 // The desktop backend: an SDL window (or an offscreen one when there is no display), drawing of the
 // live world, sound, input and the desktop's services. The game code is the same as headless.
+#include <map>
 #include <memory>
 #include <string>
 
@@ -18,7 +19,8 @@ struct DesktopOptions {
     // "software": SDL's own renderer straight into the window surface, no GL loaded (starts fastest
     // and costs least where the GPU is emulated); "accelerated": the GPU renderer with vsync.
     std::string renderer = "software";
-    std::string raster_cache_dir;  // SVG rasters kept between runs; "" : none
+    std::string raster_cache_dir;                 // SVG rasters kept between runs; "" : none
+    std::map<std::string, std::string> services;  // the build's service settings (house ads)
 };
 
 class Desktop {

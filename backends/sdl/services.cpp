@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include <SDL_image.h>
+
 #include "backends/sdl/textures.h"
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
@@ -68,6 +70,37 @@ void DesktopDialogs::show(DialogKind kind, const std::string& title, const std::
     if (answer) state_.deliveries.push_back([answer = std::move(answer), result] { answer(result); });
 }
 
+void DesktopDialogs::pick(Picker picker, const DateTime& start, std::function<void(const DateTime&)> changed,
+                          std::function<void(const DateTime&)> closed) {
+    picker_.open(picker, start, std::move(changed), std::move(closed));
+}
+
+Images::Decoded DesktopImages::decode(const std::string& name, const std::string& bytes, int max_side) {
+    Decoded d;
+    if (!state_.textures) {
+        d.error = "no renderer to show pictures";
+        return d;
+    }
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
+        d.error = "not a picture";
+        return d;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SurfacePtr s(rw ? IMG_Load_RW(rw, 1) : nullptr);
+    if (!s) {
+        d.error = "not a picture";
+        return d;
+    }
+    if (s->w > max_side || s->h > max_side) {
+        d.error = "too large";
+        return d;
+    }
+    d.size = {static_cast<float>(s->w), static_cast<float>(s->h)};
+    state_.textures->put(name, std::move(s));
+    d.ok = true;
+    return d;
+}
+
 bool DesktopDevice::url_allowed(const std::string& address) {
     auto colon = address.find(':');
     if (colon == std::string::npos) return false;
@@ -127,14 +160,15 @@ Vec2 DesktopImages::size(const std::string& image) {
     return state_.textures->natural_size(image);
 }
 
-DesktopPlatform::DesktopPlatform(DesktopState& state, std::string data_dir)
+DesktopPlatform::DesktopPlatform(DesktopState& state, std::string data_dir, HouseAdSettings ads)
     : storage_(std::make_unique<FileStorage>(data_dir.empty() ? pref_path() : std::move(data_dir))),
       audio_(state.content_dir),
       dialogs_(state),
       device_(state),
       capture_(state),
-      http_(state.deliveries),
       images_(state),
-      ads_(state.deliveries) {}
+      ads_(state, std::move(ads)) {
+    state.overlays = {&ads_, &dialogs_.picker()};
+}
 
 }  // namespace lk::sdl

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "backends/sdl/audio.h"
+#include "backends/sdl/curl_http.h"
+#include "backends/sdl/house_ads.h"
+#include "backends/sdl/picker.h"
 #include "backends/sdl/state.h"
 #include "platform/services/null_services.h"
 #include "platform/services/platform.h"
@@ -16,9 +19,14 @@ public:
     explicit DesktopDialogs(DesktopState& s) : state_(s) {}
     void show(DialogKind kind, const std::string& title, const std::string& message,
               const std::vector<std::string>& buttons, std::function<void(int)> answer) override;
+    // The in-game picker: no desktop has a native one.
+    void pick(Picker picker, const DateTime& start, std::function<void(const DateTime&)> changed,
+              std::function<void(const DateTime&)> closed) override;
+    DesktopPicker& picker() { return picker_; }
 
 private:
     DesktopState& state_;
+    DesktopPicker picker_{state_};
 };
 
 class DesktopDevice final : public Device {
@@ -52,6 +60,7 @@ class DesktopImages final : public Images {
 public:
     explicit DesktopImages(DesktopState& s) : state_(s) {}
     Vec2 size(const std::string& image) override;
+    Decoded decode(const std::string& name, const std::string& bytes, int max_side) override;
 
 private:
     DesktopState& state_;
@@ -59,7 +68,7 @@ private:
 
 class DesktopPlatform final : public Platform {
 public:
-    DesktopPlatform(DesktopState& state, std::string data_dir);
+    DesktopPlatform(DesktopState& state, std::string data_dir, HouseAdSettings ads);
     Storage& storage() override { return *storage_; }
     AudioDevice& audio() override { return audio_; }
     Dialogs& dialogs() override { return dialogs_; }
@@ -69,6 +78,9 @@ public:
     Http& http() override { return http_; }
     Images& images() override { return images_; }
     AdNetworks& ads() override { return ads_; }
+    CurlHttp& curl() { return http_; }
+    HouseAds& house_ads() { return ads_; }
+    DesktopPicker& picker() { return dialogs_.picker(); }
 
 private:
     std::unique_ptr<Storage> storage_;
@@ -77,9 +89,9 @@ private:
     LoggingHost host_;
     DesktopDevice device_;
     DesktopCapture capture_;
-    UnsupportedHttp http_;
+    CurlHttp http_;
     DesktopImages images_;
-    NoAds ads_;
+    HouseAds ads_;
 };
 
 }  // namespace lk::sdl

@@ -21,6 +21,10 @@ struct DesktopState {
     std::string content_dir;
     // Answers that arrive on a later frame: run at the start of the next pump.
     std::deque<std::function<void()>> deliveries;
+    // Panels drawn over the game (house ads, the picker); a modal one takes the pointer and keys.
+    std::vector<class OverlayLayer*> overlays;
+    // The app going to the background (false) or coming back (true).
+    std::function<void(bool)> app_state_listener;
     // Captures asked for this frame, taken when it is drawn.
     std::vector<std::function<void(const std::string&, int, int)>> capture_requests;
 

@@ -198,31 +198,77 @@ TEST_F(DesktopTest, DialogsWithoutADisplayAnswerCancelOnALaterFrame) {
     EXPECT_EQ(warned, 3);
 }
 
-TEST_F(DesktopTest, HttpFailsPlainlyOnALaterFrame) {
+TEST_F(DesktopTest, HttpAnswersOnlyFromTheFrameLoop) {
     open();
     Http::Response got;
     bool done = false;
-    desktop->platform().http().get("https://example.invalid/config", [&](const Http::Response& r) {
+    desktop->platform().http().get("ftp://127.0.0.1/config", [&](const Http::Response& r) {
         got = r;
         done = true;
     });
     EXPECT_FALSE(done);
-    desktop->pump(*world);
+    for (int i = 0; i < 200 && !done; ++i) {
+        desktop->pump(*world);
+        SDL_Delay(5);
+    }
     ASSERT_TRUE(done);
-    EXPECT_FALSE(got.ok);
-    EXPECT_EQ(got.error, "not supported on this build");
+    EXPECT_FALSE(got.ok) << "only http and https are spoken";
+    EXPECT_FALSE(got.error.empty());
 }
 
-TEST_F(DesktopTest, AdsAnswerFailedOnALaterFrame) {
-    open();
+TEST_F(DesktopTest, HouseAdsShowAPanelThatTakesInputUntilClosed) {
+    open(320, 144);
+    auto& house = static_cast<sdl::DesktopPlatform&>(desktop->platform()).house_ads();
     std::vector<AdOutcome> got;
-    desktop->platform().ads().load("primary", AdFormat::rewarded, "unit",
-                                   [&](AdOutcome o) { got.push_back(o); });
-    desktop->platform().ads().show("secondary", AdFormat::interstitial, "video",
-                                   [&](AdOutcome o) { got.push_back(o); });
-    EXPECT_TRUE(got.empty());
+    auto note = [&](AdOutcome o) { got.push_back(o); };
+    desktop->platform().ads().load("primary", AdFormat::rewarded, "unit", note);
+    desktop->platform().ads().show("secondary", AdFormat::interstitial, "Interstitial_Android", note);
     desktop->pump(*world);
-    EXPECT_EQ(got, (std::vector<AdOutcome>{AdOutcome::failed, AdOutcome::failed}));
+    EXPECT_EQ(got, (std::vector<AdOutcome>{AdOutcome::loaded}));
+    EXPECT_TRUE(house.showing());
+    desktop->render(*world);
+    std::string shot = temp_path("house_ad.png");
+    ASSERT_TRUE(desktop->write_png(shot));
+    // Escape closes the ad, not the game's popups: the world hears no back key.
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&key);
+    desktop->pump(*world);
+    desktop->pump(*world);
+    EXPECT_FALSE(world->input().back_down_this_frame());
+    EXPECT_EQ(got, (std::vector<AdOutcome>{AdOutcome::loaded, AdOutcome::completed}));
+    EXPECT_FALSE(house.showing());
+}
+
+TEST_F(DesktopTest, HouseRewardedViewsCompleteInTimeOrAreSkipped) {
+    for (bool wait : {true, false}) {
+        open();
+        auto& house = static_cast<sdl::DesktopPlatform&>(desktop->platform()).house_ads();
+        house.set_rewarded_seconds(0.05);
+        std::vector<AdOutcome> got;
+        desktop->platform().ads().show("primary", AdFormat::rewarded, "unit",
+                                       [&](AdOutcome o) { got.push_back(o); });
+        desktop->pump(*world);
+        if (wait) {
+            SDL_Delay(80);
+        } else {
+            house.press("close");
+        }
+        desktop->pump(*world);
+        desktop->pump(*world);
+        EXPECT_EQ(got, (std::vector<AdOutcome>{wait ? AdOutcome::completed : AdOutcome::skipped}));
+    }
+}
+
+TEST(HouseAds, SettingsNameNetworksFormatsOrPairs) {
+    using sdl::HouseAds;
+    EXPECT_TRUE(HouseAds::matches("all", "primary", AdFormat::banner));
+    EXPECT_TRUE(HouseAds::matches("secondary", "secondary", AdFormat::rewarded));
+    EXPECT_TRUE(HouseAds::matches(" rewarded , banner", "primary", AdFormat::rewarded));
+    EXPECT_TRUE(HouseAds::matches("secondary/interstitial", "secondary", AdFormat::interstitial));
+    EXPECT_FALSE(HouseAds::matches("secondary/interstitial", "primary", AdFormat::interstitial));
+    EXPECT_FALSE(HouseAds::matches("", "primary", AdFormat::interstitial));
 }
 
 TEST(DesktopDevice, OnlyWebAndMailAddressesAreOpened) {
