@@ -136,6 +136,11 @@ OptionsResult parse_options(const std::vector<std::string>& args) {
                 r.error = "--seconds needs a non-negative number, not '" + v + "'";
                 return r;
             }
+            // As a replay's wait: a run of years would look like a hang.
+            if (good && s > 24 * 60 * 60) {
+                r.error = "--seconds " + v + " is longer than a day";
+                return r;
+            }
             if (good) o.seconds = s;
         } else {
             r.error = "unknown option '" + name + "'";

@@ -15,12 +15,17 @@ namespace fs = std::filesystem;
 
 FileStorage::FileStorage(std::string data_dir) : dir_(std::move(data_dir)) {}
 
+// Anything at the path counts, a folder too: the game's loader then sets it aside as unreadable
+// instead of every later save failing on it.
 bool FileStorage::exists(const std::string& path) {
     std::error_code ec;
-    return fs::is_regular_file(path, ec);
+    return fs::exists(path, ec);
 }
 
 bool FileStorage::read(const std::string& path, std::string& bytes) {
+    // A folder opens as a stream whose first read throws.
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

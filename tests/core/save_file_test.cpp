@@ -460,6 +460,20 @@ TEST_F(SaveFile, ADamagedFileIsKeptAsideAndPlayStartsFresh) {
     EXPECT_EQ(d.Coins, 3);
 }
 
+TEST_F(SaveFile, AFolderWhereTheSaveGoesIsSetAsideSoSavesWork) {
+    fs::create_directories(save_path());
+    make_root();
+    go_live();
+    EXPECT_TRUE(logged_part(lk::LogLevel::error, "not loaded"));
+    EXPECT_TRUE(fs::is_directory(save_path() + ".bad"));
+    Global::Coins = 3;
+    g->SaveGame();
+    Global::SaveData d;
+    std::string error;
+    ASSERT_TRUE(save_file::decode(read_bytes(save_path()), d, error)) << error;
+    EXPECT_EQ(d.Coins, 3);
+}
+
 namespace {
 // Storage whose writes all fail, as on a full or read-only disk.
 class FailingStorage : public lk::FileStorage {

@@ -80,6 +80,7 @@ TEST(Options, BadCommandLinesNameTheProblem) {
         {{"--seconds", "2s"}, "not '2s'"},
         {{"--seconds", "nan"}, "not 'nan'"},
         {{"--seconds", "inf"}, "not 'inf'"},
+        {{"--seconds", "1e300"}, "--seconds 1e300 is longer than a day"},
         {{"stray"}, "unexpected argument 'stray'"},
         {{"--headless", "check"}, "unexpected argument 'check'"},
         {{"check", "a.json", "b.json"}, "unexpected argument 'b.json'"},
