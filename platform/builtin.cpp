@@ -5,6 +5,7 @@
 #include "platform/render/particles.h"
 #include "platform/render/visuals.h"
 #include "platform/scene/asset_rules.h"
+#include "platform/scene/content_check.h"
 
 namespace lk {
 
@@ -19,6 +20,19 @@ void register_builtin_components() {
     r.add<Animation>("Animation");
     r.add<ParticleEffect>("ParticleEffect");
     register_asset_rules();
+    // A button calls by name: a name that no code registers would only show as a line at run time.
+    r.add_content_rule<Button>("button operations", [](const Button& b, ContentCheck& check) {
+        for (std::size_t i = 0; i < b.on_click.size(); ++i) {
+            const ButtonAction& a = b.on_click[i];
+            std::string at = "on_click/" + std::to_string(i);
+            const TypeInfo* info = Registry::instance().find(a.component);
+            if (!info) {
+                check.error(b, at + "/component", "no component class is called " + a.component);
+            } else if (!info->operations.count(a.operation)) {
+                check.error(b, at + "/operation", a.component + " has no operation " + a.operation);
+            }
+        }
+    });
 }
 
 }  // namespace lk

@@ -284,3 +284,21 @@ INSTANTIATE_TEST_SUITE_P(
     case_name);
 
 }  // namespace
+
+// A scene button calls by name: a class or operation no code registers is reported at its action.
+TEST(Check, AButtonNamingNothingTheCodeRegistersIsAnError) {
+    auto scene = tiny_game();
+    scene["root"]["children"].push_back(
+        {{"name", "Btn"},
+         {"button",
+          {{"on_click",
+            {{{"target", "/"}, {"component", "Global"}, {"operation", "no_such_op"}},
+             {{"target", "/"}, {"component", "Nope"}, {"operation", "x"}},
+             {{"target", "/"}, {"component", "Global"}, {"operation", "SaveGame"}}}}}}});
+    std::string report = joined(check(scene));
+    EXPECT_NE(report.find("on_click/0/operation: Global has no operation no_such_op"), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("on_click/1/component: no component class is called Nope"), std::string::npos)
+        << report;
+    EXPECT_EQ(report.find("on_click/2"), std::string::npos) << "a registered operation is fine:\n" << report;
+}
