@@ -118,14 +118,16 @@ test('without storage the page says so and the game plays on', async () => {
   await context.close();
 });
 
+// A phone held sideways: an upright one gets the turn-your-device page (the aids tests cover it).
 test('a phone-shaped window letterboxes the game; Escape is the back key; hotspots change the cursor', async () => {
   const {context, page} = await h.open(env.browser, env.site.origin + '/index.html?ad-seconds=0',
-                                       {viewport: {width: 390, height: 800}, deviceScaleFactor: 3});
+                                       {viewport: {width: 640, height: 390}, deviceScaleFactor: 3});
   await h.ready(page);
   await h.closeAd(page);
   const look = await h.frameLooks(page);
-  assert.strictEqual(look.width, 390 * 3, 'the canvas has the device\'s own pixels');
-  assert.ok(look.lit < 0.5, 'bars above and below the view: ' + JSON.stringify(look));
+  assert.strictEqual(look.width, 640 * 3, 'the canvas has the device\'s own pixels');
+  // 640 x 390 is taller than the view's 1600 x 720: a quarter of the rows are bars.
+  assert.ok(look.lit < 0.9, 'bars above and below the view: ' + JSON.stringify(look));
   await h.tap(page, page, 'Title/Play_Page/New');
   await h.until(page, 'active Title/inst', 'true');
   await h.tap(page, page, 'Title/inst/Start');
