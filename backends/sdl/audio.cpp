@@ -116,13 +116,13 @@ std::shared_ptr<const MixerAudio::Clip> MixerAudio::clip(const std::string& name
         log::warning("sound not found: " + name + " (" + why + ")");
         return nullptr;
     };
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* raw = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(p.string().c_str(), &spec, &raw, &length)) return fail(SDL_GetError());
+    if (!SDL_LoadWAV(p.string().c_str(), &format, &raw, &length)) return fail(SDL_GetError());
     std::unique_ptr<Uint8, WavDeleter> wav(raw);
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 2, kRate) < 0)
+    if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_F32SYS, 2, kRate) < 0)
         return fail(SDL_GetError());
     std::vector<Uint8> buffer(static_cast<std::size_t>(length) *
                               static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
