@@ -18,8 +18,8 @@ struct BackendRequest {
     std::string title = "Latchkey";
     std::string content_dir;
     std::string data_dir;
-    std::string renderer = "software";  // desktop: software | accelerated
-    std::string raster_cache_dir;       // desktop: SVG rasters kept between runs; "" : none
+    std::string renderer = "software";            // desktop: software | accelerated
+    std::string raster_cache_dir;                 // desktop: SVG rasters kept between runs; "" : none
     std::map<std::string, std::string> services;  // desktop: the build's service settings
 };
 

@@ -35,7 +35,7 @@ enum class ReplayOp {
     key,       // a key pressed and let go
     key_down,  // a key held from here
     key_up,
-    fingers,   // fingers on the touch screen from here
+    fingers,  // fingers on the touch screen from here
     expect_field,
     expect_active,
     screenshot
