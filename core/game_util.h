@@ -26,6 +26,17 @@ inline lk::Node& canvas_of(Global& g) {
     return g.Canvas ? *g.Canvas : g.world().root();
 }
 
+// What the scene set in `held`, else the first active component of class T in tree order; null when
+// there is none.
+template <class T>
+T* held_or_first_active(lk::World& world, const lk::Ref<T>& held) {
+    if (T* t = held.get()) return t;
+    auto list = world.active_of<T>();
+    for (auto& r : *list)
+        if (T* t = r.get(); t && t->is_active_and_enabled()) return t;
+    return nullptr;
+}
+
 // One more, stopping at the largest value: a saved counter at its limit must not wrap negative.
 inline void count_up(std::int32_t& n) {
     if (n < std::numeric_limits<std::int32_t>::max()) ++n;

@@ -230,30 +230,6 @@ void Global::reflect_more(const std::function<void(lk::Reflector<Global>&)>& fn)
     fn(r);
 }
 
-bool Global::call_component(std::string_view type, std::string_view operation, const std::string& argument) {
-    if (!has_world()) return false;
-    lk::Component* found = nullptr;
-    // A scene field of that name (registered by the class's own code) wins over a search.
-    if (const lk::TypeInfo* info = lk::Registry::instance().find_for(*this)) {
-        const lk::FieldInfo* f = info->field(type);
-        if (f && f->kind == lk::FieldKind::ComponentRef) {
-            lk::FieldValue v = f->get(info->self_const(this));
-            if (auto* c = std::get_if<lk::Component*>(&v)) found = *c;
-        }
-    }
-    if (!found)
-        world().for_each_active([&](lk::Component& c) {
-            if (!found && c.type_name() == type) found = &c;
-        });
-    if (!found) return false;
-    std::string error;
-    if (!lk::Registry::instance().call(*found, operation, argument, &error)) {
-        lk::log::warning(error);
-        return false;
-    }
-    return true;
-}
-
 void Global::shake_effect() {
     // A newer shake takes over from a running one from the same resting place, so overlapping
     // shakes never leave the screen offset.

@@ -15,6 +15,7 @@
 
 #include "core/flag_array.h"
 #include "core/int_array_list.h"
+#include "core/layer_links.h"
 #include "core/save_record.h"
 #include "platform/core/component.h"
 #include "platform/core/node.h"
@@ -266,6 +267,9 @@ public:
     // Adds scene fields to Global's registration from the code that defines a referenced class, where
     // that class is complete, e.g.
     //   Global::reflect_more([](lk::Reflector<Global>& r) { r.field("box_add", &Global::box_add); });
+    // Operations are registered only for names content or the host uses (scene buttons, scheduled
+    // calls, the remote table, host page calls); game code calls an operation directly, and core
+    // reaches a higher layer through the links below.
     static void reflect_more(const std::function<void(lk::Reflector<Global>&)>& fn);
 
     // The Global on the world's root node (null when there is none).
@@ -354,15 +358,9 @@ public:
     void RV_Popup_Close();
     void purchase_btn_enable();
     // Called by the rooms (a solved view closed) and the items (the "Walkthrough" click action); they
-    // reach the menus through menu_link, which the menus install.
+    // reach the menus through menu_link.
     void slider_solved_fun();
     void walkthrough_fun();
-    struct MenuLink {
-        virtual ~MenuLink() = default;
-        virtual void slider_solved_fun(Global& global) = 0;
-        virtual void walkthrough_fun(Global& global) = 0;
-    };
-    static inline MenuLink* menu_link = nullptr;
 
     // ---- ad pacing
     void gd_first_ad_calling();
@@ -372,9 +370,8 @@ public:
     // Android: a rewarded video from the ad manager, which pays when it rewards; web: 10 coins at once
     // and the host's video. The caller refreshes the coin label.
     void ShowRewardedAds();
-    // Starts the remote ad configuration request; the ad services install the hook.
+    // Starts the remote ad configuration request (through ads_link).
     void remote_config_request();
-    static inline std::function<void(Global&)> remote_config_hook;
 
     // ---- ad pacing, the remote ad table and the more-games panel (defined in services/)
     void Complete_Page_ad_calling();
@@ -383,13 +380,15 @@ public:
     void more_game_refresh();
     void moregames_link(int num);
 
+    // ---- the layers above core (core/layer_links.h); each installed by the layer that owns it
+    static inline MenuLink* menu_link = nullptr;
+    static inline AdsLink* ads_link = nullptr;
+    static inline InventoryLink* inventory_link = nullptr;
+
 private:
     // Runs the removal of one item now (shared by iobj_remove_fun and iobj_remove_global).
     void remove_item_now(int item);
     AudioManager* audio_manager();
     std::optional<lk::Tween> shake_tween_;
     lk::Vec3 shake_home_{};
-    // Calls a named operation on the first active component of a registered class (the way this class
-    // reaches components of other parts without their headers); false when there is none.
-    bool call_component(std::string_view type, std::string_view operation, const std::string& argument);
 };

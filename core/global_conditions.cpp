@@ -162,7 +162,7 @@ void Global::remove_item_at(int position, int item) {
         return;
     }
     Play_Sound("iobj_remove_snd");
-    if (!call_component("box_add", "i_remove", std::to_string(p)) && Boxes) {
+    if (!(inventory_link && inventory_link->remove_box(*this, p)) && Boxes) {
         // Without an inventory bar, drop the box directly so boxes and list stay in step.
         if (lk::Node* box = Boxes->child(p)) world().destroy(*box);
     }

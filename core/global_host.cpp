@@ -87,7 +87,7 @@ void Global::black_end() {
 }
 
 void Global::ita_mid_call() {
-    if (!call_component("NimbusAds", "ShowInterestialAds", "")) lk::log::debug("ita_mid_call: no ad manager");
+    if (!ads_link || !ads_link->show_interstitial(*this)) lk::log::debug("ita_mid_call: no ad manager");
 }
 
 void Global::game_end() {

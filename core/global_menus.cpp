@@ -25,8 +25,7 @@ void Global::gd_mid_ad_calling() {
 }
 
 void Global::ShowInterestialAds() {
-    if (!call_component("NimbusAds", "ShowInterestialAds", ""))
-        lk::log::debug("ShowInterestialAds: no ad manager");
+    if (!ads_link || !ads_link->show_interstitial(*this)) lk::log::debug("ShowInterestialAds: no ad manager");
 }
 
 void Global::ShowRewardedAds() {
@@ -36,11 +35,10 @@ void Global::ShowRewardedAds() {
                     : Coins + 10;
         world().platform().host().gd_RV_ad_fun();
     } else if (world().settings().is_android()) {
-        if (!call_component("NimbusAds", "ShowRewardedAds", ""))
-            lk::log::debug("ShowRewardedAds: no ad manager");
+        if (!ads_link || !ads_link->show_rewarded(*this)) lk::log::debug("ShowRewardedAds: no ad manager");
     }
 }
 
 void Global::remote_config_request() {
-    if (remote_config_hook) remote_config_hook(*this);
+    if (ads_link) ads_link->remote_config_request(*this);
 }

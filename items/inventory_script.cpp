@@ -16,6 +16,7 @@
 #include "platform/render/animation.h"
 #include "platform/render/particles.h"
 #include "platform/render/visuals.h"
+#include "rooms/container_zoom.h"
 
 namespace {
 bool contains(const std::string& s, const char* part) {
@@ -24,19 +25,6 @@ bool contains(const std::string& s, const char* part) {
 
 lk::Animation* animation_of(lk::Node* n) {
     return n ? n->get<lk::Animation>() : nullptr;
-}
-
-// Calls an operation by name on the first component of class `type` on `n`; false when none answers.
-bool call_named(lk::Node* n, std::string_view type, std::string_view op) {
-    if (!n) return false;
-    for (auto& c : n->components()) {
-        if (c->type_name() != type) continue;
-        std::string error;
-        if (lk::Registry::instance().call(*c, op, "", &error)) return true;
-        lk::log::warning(error);
-        return false;
-    }
-    return false;
 }
 
 // The tests a drop makes before it does anything, shared with drop_fits.
@@ -154,7 +142,9 @@ bool Inventory_Script::open_container(int item) {
         items::set_active(items::at(zc, "zoom_close"), true);
         items::set_active(items::at(zc, "ibg"), true);
         items::set_active(items::at(zc, "inner" + std::to_string(k)), true);
-        if (!call_named(zc, "Container_Zoom", "zoom_book_checker"))
+        if (auto* container = zc ? zc->get<Container_Zoom>() : nullptr)
+            container->zoom_book_checker();
+        else
             lk::log::warning("Container_Zoom missing on the zoom container");
         return true;
     }
@@ -400,10 +390,5 @@ void AndroidComplete::on_start() {
     ::Global::resume = false;
     Global->SaveGame();
     if (lk::Node* more = base->find_child("More_Games")) Global->ui_popup_open(*more);
-    if (world().settings().is_web()) {
-        std::string error;
-        // The ad pacing of the completion page belongs to the ad services, reached by name.
-        if (!lk::Registry::instance().call(*Global, "Complete_Page_ad_calling", "", &error))
-            lk::log::debug("Complete_Page_ad_calling not available: " + error);
-    }
+    if (world().settings().is_web()) Global->Complete_Page_ad_calling();
 }

@@ -8,6 +8,7 @@
 #include "items/door_script.h"
 #include "items/enum_field.h"
 #include "items/hit_script.h"
+#include "items/inventory_link.h"
 #include "items/inventory_script.h"
 #include "items/item_checks.h"
 #include "items/object_collect.h"
@@ -45,6 +46,7 @@ void register_items_components() {
     reg.add<Click_fun>("Click_fun");
     items::add_enum_field(reg.add<HitScript>("HitScript"), "Hit_move_type", &HitScript::Hit_move_type, 0, 4);
     register_item_checks();
+    Global::inventory_link = &items::inventory_calls();
 
     Global::reflect_more([](lk::Reflector<Global>& r) {
         r.field("box_add", &Global::box_add);
@@ -56,6 +58,7 @@ void register_items_components() {
 }
 
 void reset_items_class_state() {
+    Global::inventory_link = &items::inventory_calls();
     Property::Global = nullptr;
     Object_Collect::Global = nullptr;
     Object_Collect::show_num = 0;

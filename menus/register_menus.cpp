@@ -3,6 +3,7 @@
 #include "core/global.h"
 #include "menus/menu_checks.h"
 #include "menus/solved_counter.h"
+#include "platform/core/class_state.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
@@ -23,9 +24,9 @@ lk::Operation on_node(void (Global::*fn)(lk::Node&), const char* op) {
 }  // namespace
 
 void register_menus_components() {
+    lk::on_class_state_reset("menus", [] { reset_menus_class_state(); });
     register_menu_checks();
-    static menus::MenuCalls calls;
-    Global::menu_link = &calls;
+    Global::menu_link = &menus::menu_calls();
     Global::reflect_more([](lk::Reflector<Global>& r) {
         r.op("left_menu_fun", on_node(&Global::left_menu_fun, "left_menu_fun"));
         r.op("ui_popup_open", on_node(&Global::ui_popup_open, "ui_popup_open"));
@@ -44,4 +45,8 @@ void register_menus_components() {
         r.op("slider_solved_fun", &Global::slider_solved_fun);
         r.op("walkthrough_fun", &Global::walkthrough_fun);
     });
+}
+
+void reset_menus_class_state() {
+    Global::menu_link = &menus::menu_calls();
 }

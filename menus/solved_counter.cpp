@@ -32,4 +32,9 @@ void MenuCalls::walkthrough_fun(Global& g) {
         rooms::open_address(g.world(), g.walkthrough);
 }
 
+MenuCalls& menu_calls() {
+    static MenuCalls calls;
+    return calls;
+}
+
 }  // namespace menus

@@ -7,10 +7,13 @@ namespace menus {
 // Whether the `solved`-th solved puzzle brings an ad when one comes every `every` solves.
 bool ad_due(int solved, int every);
 
-class MenuCalls : public Global::MenuLink {
+class MenuCalls : public MenuLink {
 public:
     void slider_solved_fun(Global& g) override;
     void walkthrough_fun(Global& g) override;
 };
+
+// The one the menus install.
+MenuCalls& menu_calls();
 
 }  // namespace menus

@@ -5,7 +5,6 @@
 #include "platform/log/log.h"
 #include "platform/render/particles.h"
 #include "rooms/area_show.h"
-#include "rooms/global_calls.h"
 #include "rooms/scene_util.h"
 #include "rooms/seen_list.h"
 
@@ -63,7 +62,7 @@ void Bg_Enter::on_start() {
     Global::resume = true;
     if (!seen_true.empty())
         rooms::set_seen_list(*Global, seen_true, "Bg_Enter " + node().name() + " seen_true");
-    if (right_bg_rot == -90) rooms::call_global(*Global, "open_new_bg_ad_fun");
+    if (right_bg_rot == -90) Global->open_new_bg_ad_fun();
     Global::Bg_Entered = true;
     Global->progress_testing_show();
 }

@@ -4,7 +4,7 @@
 #include "platform/core/class_state.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
-#include "services/more_games.h"
+#include "services/ads_link.h"
 #include "services/my_one.h"
 #include "services/my_screenshot.h"
 #include "services/nimbus_ads.h"
@@ -17,15 +17,11 @@ void register_services_components() {
     reg.add<NimbusAds>("NimbusAds");
     reg.add<MyOne>("MyOne");
     reg.add<PopupView>("PopupView");
-    // The last step of start-up: the build's store links, then the remote table.
-    Global::remote_config_hook = [](Global& g) {
-        more_games::apply_link_settings(g.world().settings());
-        g.Get_Ad_Provider();
-    };
+    Global::ads_link = &services::ads_calls();
     Global::reflect_more([](lk::Reflector<Global>& r) {
         r.field("MyScreenShot", &Global::MyScreenShot);
         r.field("NimbusAds", &Global::NimbusAds);
-        // Defined with start-up and the menus; called by name by the remote table and the host.
+        // Defined with start-up and the menus; named by scheduled calls, scene buttons and the host.
         r.op("ShowInterestialAds", &Global::ShowInterestialAds);
         r.op("ShowRewardedAds", &Global::ShowRewardedAds);
         r.op("gd_mid_ad_calling", &Global::gd_mid_ad_calling);
@@ -38,6 +34,7 @@ void register_services_components() {
 }
 
 void reset_services_class_state() {
+    Global::ads_link = &services::ads_calls();
     MyScreenShot::reset_class_state();
     NimbusAds::reset_class_state();
     MyOne::reset_class_state();

@@ -183,18 +183,21 @@ TEST_F(Navigation, FirstEntryMarksItsCluesSavingForEach) {
 }
 
 TEST_F(Navigation, ANewPlaceAsksForItsAdOnlyOnFirstEntry) {
-    auto ad_calls = count_global_op("open_new_bg_ad_fun");
-    start();
-    EXPECT_EQ(*ad_calls, 0);
+    // On the phone a new place asks the ad manager for an interstitial.
+    AdCallCounter ads;
+    lk::Settings phone;
+    phone.platform = lk::PlatformId::android;
+    start(phone);
+    EXPECT_EQ(ads.interstitials, 0);
     tap("Bg1/arw3");
     run(0.25f);
-    EXPECT_EQ(*ad_calls, 1);
+    EXPECT_EQ(ads.interstitials, 1);
     tap("inventory/left_arw");
     run(0.25f);
     tap("Bg1/arw3");
     run(0.25f);
     EXPECT_EQ(Global::current_bg, 3);
-    EXPECT_EQ(*ad_calls, 1);
+    EXPECT_EQ(ads.interstitials, 1);
 }
 
 TEST_F(Navigation, TheAreaMapMarksOnlyUnfinishedSpots) {

@@ -148,22 +148,28 @@ struct RoomsWorld : ::testing::Test {
     lk::Vec2 last_press_px{};
 };
 
-// Counts the calls of a Global operation that another part of the game owns.
-inline std::shared_ptr<int> count_global_op(const std::string& op) {
-    auto count = std::make_shared<int>(0);
-    Global::reflect_more([count, op](lk::Reflector<Global>& r) {
-        r.op(op, lk::Operation([count](lk::Component&, const std::string&) { ++*count; }));
-    });
-    return count;
-}
+// Stands in for the ad manager while it lives: counts the ads the game asks for; the rest goes on
+// to the ad services.
+struct AdCallCounter : AdsLink {
+    AdCallCounter() : before(Global::ads_link) { Global::ads_link = this; }
+    ~AdCallCounter() override { Global::ads_link = before; }
+    bool show_interstitial(Global&) override { return ++interstitials, true; }
+    bool show_rewarded(Global&) override { return ++rewarded, true; }
+    void remote_config_request(Global& g) override {
+        if (before) before->remote_config_request(g);
+    }
+    AdsLink* before;
+    int interstitials = 0;
+    int rewarded = 0;
+};
 
 // Stands in for the menus while it lives: counts what the rooms and items ask of them.
-struct MenuCallCounter : Global::MenuLink {
+struct MenuCallCounter : MenuLink {
     MenuCallCounter() : before(Global::menu_link) { Global::menu_link = this; }
     ~MenuCallCounter() override { Global::menu_link = before; }
     void slider_solved_fun(Global&) override { ++solved; }
     void walkthrough_fun(Global&) override { ++walkthrough; }
-    Global::MenuLink* before;
+    MenuLink* before;
     int solved = 0;
     int walkthrough = 0;
 };

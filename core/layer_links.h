@@ -1,0 +1,30 @@
+#pragma once
+// What core asks of the layers above it. Core may not include them, so each is a small interface
+// declared here and implemented by the layer that owns the answer: that layer's register function
+// installs it on Global and its class-state reset puts its own back (over any stand-in a test left).
+// While none is installed (a program that registers core alone) core does without.
+class Global;
+
+// The side menu and the solved-puzzle counter (menus/).
+struct MenuLink {
+    virtual ~MenuLink() = default;
+    virtual void slider_solved_fun(Global& global) = 0;
+    virtual void walkthrough_fun(Global& global) = 0;
+};
+
+// The ad manager and the remote table (services/).
+struct AdsLink {
+    virtual ~AdsLink() = default;
+    // Asks the scene's ad manager for an interstitial / a rewarded video; false when it has none.
+    virtual bool show_interstitial(Global& global) = 0;
+    virtual bool show_rewarded(Global& global) = 0;
+    // The last step of start-up: the build's store links, then the remote ad table.
+    virtual void remote_config_request(Global& global) = 0;
+};
+
+// The inventory bar (items/).
+struct InventoryLink {
+    virtual ~InventoryLink() = default;
+    // Drops the bar's box at `position`; false when the scene has no bar.
+    virtual bool remove_box(Global& global, int position) = 0;
+};
