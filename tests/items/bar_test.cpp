@@ -47,6 +47,29 @@ TEST_F(Bar, RebuildPlacesTheNewestOnTopAndRemovalClosesTheGap) {
         EXPECT_NEAR(slots[i].second, expected[i], 1e-4) << i;
 }
 
+// Core reaches the bar through the items' link: Global's bar, else the first active one.
+TEST_F(Bar, ARemovalReachesTheBarWhetherOrNotGlobalNamesIt) {
+    for (bool named : {true, false}) {
+        SCOPED_TRACE(named ? "named by Global" : "not named");
+        new_game_folder();
+        extra = [this, named](lk::Node&) {
+            if (!named) g->box_add = nullptr;
+        };
+        give({4, 9, 2});
+        go_live();
+        g->iobj_remove_fun(9);
+        run_for(0.1f);
+        // The bar slides the older slots up (without it the box is dropped and the bar rebuilt).
+        auto slots = bar();
+        ASSERT_EQ(shown_items(slots), (std::vector<int>{0, 0, 0, 0, 0, 4, 2}));
+        EXPECT_LT(slots[5].second, -1.21f - 0.1f) << "item 4's slot is still on its way up";
+        run_for(0.3f);
+        slots = bar();
+        for (std::size_t i = 0; i < slots.size(); ++i)
+            EXPECT_NEAR(slots[i].second, -1.21f * static_cast<float>(slots.size() - 1 - i), 1e-4) << i;
+    }
+}
+
 TEST_F(Bar, TheDownArrowScrollsOnlyWithMoreThanTenEntriesAndOneStepAtATime) {
     struct Case {
         std::vector<int> held;

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "services_fixture.h"
+
+using lk::AdFormat;
+using services_test::ServicesFixture;
+
+namespace {
+
+struct AdsLinkTest : ServicesFixture {};
+
+// Core asks for ads through the services' link: Global's ad manager, else the first active one in
+// the scene. With none, each request shows nothing and leaves its debug line.
+TEST_F(AdsLinkTest, RequestsReachTheSceneAdManagerOrSayThereIsNone) {
+    enum class Manager { in_global_field, elsewhere_active, elsewhere_hidden, none };
+    struct Case {
+        const char* name;
+        Manager manager;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"Global's ad manager", Manager::in_global_field, true},
+        {"an ad manager Global does not name", Manager::elsewhere_active, true},
+        {"only a hidden ad manager", Manager::elsewhere_hidden, false},
+        {"no ad manager", Manager::none, false},
+    };
+    struct Request {
+        void (Global::*call)();
+        AdFormat format;
+        const char* missing_line;
+    };
+    const Request requests[] = {
+        {&Global::ita_mid_call, AdFormat::interstitial, "ita_mid_call: no ad manager"},
+        {&Global::ShowInterestialAds, AdFormat::interstitial, "ShowInterestialAds: no ad manager"},
+        {&Global::ShowRewardedAds, AdFormat::rewarded, "ShowRewardedAds: no ad manager"},
+    };
+    for (const Case& c : cases) {
+        for (const Request& r : requests) {
+            SCOPED_TRACE(std::string(c.name) + ", " + r.missing_line);
+            restart();
+            make_scene();
+            if (c.manager != Manager::in_global_field) g->NimbusAds = nullptr;
+            if (c.manager == Manager::elsewhere_hidden) nimbus->node().set_active(false);
+            go_live();
+            if (c.manager == Manager::none) world->destroy(*world->root().find_child("Ads"));
+            run_for(0.2f);
+            log->lines.clear();
+            int before = ads().count("show", r.format);
+            (g->*r.call)();
+            run_for(0.1f);
+            EXPECT_EQ(ads().count("show", r.format) - before, c.shown ? 1 : 0);
+            EXPECT_EQ(logged(lk::LogLevel::debug, r.missing_line), !c.shown);
+        }
+    }
+}
+
+}  // namespace
