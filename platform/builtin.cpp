@@ -28,8 +28,19 @@ void register_builtin_components() {
             const TypeInfo* info = Registry::instance().find(a.component);
             if (!info) {
                 check.error(b, at + "/component", "no component class is called " + a.component);
-            } else if (!info->operations.count(a.operation)) {
+                continue;
+            }
+            if (!info->operations.count(a.operation))
                 check.error(b, at + "/operation", a.component + " has no operation " + a.operation);
+            // The click calls the first component of that class on the target, as a reference picks it.
+            if (const Node* n = a.target.get()) {
+                bool held = false;
+                for (auto& c : n->components())
+                    held = held || c->type_name() == a.component;
+                if (!held)
+                    check.error(
+                        b, at + "/target",
+                        (n->parent() ? n->path() : std::string("the root")) + " has no " + a.component);
             }
         }
     });

@@ -285,20 +285,35 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 
-// A scene button calls by name: a class or operation no code registers is reported at its action.
-TEST(Check, AButtonNamingNothingTheCodeRegistersIsAnError) {
-    auto scene = tiny_game();
-    scene["root"]["children"].push_back(
-        {{"name", "Btn"},
-         {"button",
-          {{"on_click",
-            {{{"target", "/"}, {"component", "Global"}, {"operation", "no_such_op"}},
-             {{"target", "/"}, {"component", "Nope"}, {"operation", "x"}},
-             {{"target", "/"}, {"component", "Global"}, {"operation", "SaveGame"}}}}}}});
-    std::string report = joined(check(scene));
-    EXPECT_NE(report.find("on_click/0/operation: Global has no operation no_such_op"), std::string::npos)
-        << report;
-    EXPECT_NE(report.find("on_click/1/component: no component class is called Nope"), std::string::npos)
-        << report;
-    EXPECT_EQ(report.find("on_click/2"), std::string::npos) << "a registered operation is fine:\n" << report;
+// A scene button calls by name: a class or operation no code registers, or a target without that
+// class, is reported at its action.
+TEST(Check, AButtonNamingWhatTheCodeOrItsTargetLacksIsAnError) {
+    struct Case {
+        const char* target;
+        const char* component;
+        const char* operation;
+        const char* error;  // "" when the action is fine
+    };
+    const Case cases[] = {
+        {"/", "Global", "SaveGame", ""},
+        {"Btn", "Button", "click", ""},
+        {"/", "Global", "no_such_op", "on_click/0/operation: Global has no operation no_such_op"},
+        {"/", "Nope", "x", "on_click/0/component: no component class is called Nope"},
+        {"Btn", "Global", "SaveGame", "on_click/0/target: Btn has no Global"},
+        {"Bg1", "Button", "click", "on_click/0/target: Bg1 has no Button"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.target) + " " + c.component + "." + c.operation);
+        auto scene = tiny_game();
+        scene["root"]["children"].push_back(
+            {{"name", "Btn"},
+             {"button",
+              {{"on_click",
+                {{{"target", c.target}, {"component", c.component}, {"operation", c.operation}}}}}}});
+        std::string report = joined(check(scene));
+        if (*c.error)
+            EXPECT_NE(report.find(c.error), std::string::npos) << report;
+        else
+            EXPECT_EQ(report.find("on_click/"), std::string::npos) << report;
+    }
 }
