@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "core/audio_manager.h"
 #include "core/content_terms.h"
 #include "core/global.h"
 #include "core/progress_model.h"
@@ -173,10 +174,9 @@ void check_progress_count(lk::ContentCheck& check) {
                     (parts.empty() ? "" : " (" + parts + ")"));
 }
 
-// The sound table is read through the registry, so this check needs no class of a higher layer.
-void find_sound_tables(const lk::Node& n, std::vector<const lk::Component*>& out) {
+void find_sound_tables(const lk::Node& n, std::vector<const AudioManager*>& out) {
     for (auto& c : n.components())
-        if (c->type_name() == "AudioManager") out.push_back(c.get());
+        if (auto* am = dynamic_cast<const AudioManager*>(c.get())) out.push_back(am);
     for (auto& child : n.children())
         find_sound_tables(*child, out);
 }
@@ -184,36 +184,20 @@ void find_sound_tables(const lk::Node& n, std::vector<const lk::Component*>& out
 void check_sounds(lk::ContentCheck& check) {
     const Global* g = scene_global(check);
     if (!g) return;
-    std::vector<const lk::Component*> tables;
+    std::vector<const AudioManager*> tables;
     find_sound_tables(check.root(), tables);
     if (tables.empty()) {
         check.error(*g, "", "the scene has no AudioManager: no sound the game plays can be found");
         return;
     }
-    const lk::Component& table = *tables.front();
-    const lk::TypeInfo* t = lk::Registry::instance().find_for(table);
-    const lk::FieldInfo* sounds = t ? t->field("sounds") : nullptr;
-    if (!sounds || sounds->kind != lk::FieldKind::Records) return;
-    const void* self = t->self_const(&table);
-    const lk::FieldInfo* name_field = nullptr;
-    const lk::FieldInfo* clip_field = nullptr;
-    for (auto& f : sounds->element_fields) {
-        if (f.name == "name") name_field = &f;
-        if (f.name == "clip") clip_field = &f;
-    }
-    if (!name_field) return;
+    const AudioManager& table = *tables.front();
     std::set<std::string> names;
-    for (std::size_t i = 0; i < sounds->size(self); ++i) {
-        const void* e = sounds->element_const(self, i);
-        lk::FieldValue v = name_field->get(e);
-        if (auto* s = std::get_if<std::string>(&v)) names.insert(*s);
-        if (clip_field) {
-            lk::FieldValue c = clip_field->get(e);
-            auto* clip = std::get_if<std::string>(&c);
-            if (clip && !clip->empty() && !check.content_file_exists(*clip))
-                check.error(table, "sounds/" + std::to_string(i) + "/clip",
-                            "no file \"" + *clip + "\" in the content folder");
-        }
+    for (std::size_t i = 0; i < table.sounds.size(); ++i) {
+        const Sound& sound = table.sounds[i];
+        names.insert(sound.name);
+        if (!sound.clip.empty() && !check.content_file_exists(sound.clip))
+            check.error(table, "sounds/" + std::to_string(i) + "/clip",
+                        "no file \"" + sound.clip + "\" in the content folder");
     }
     for (auto& played : played_sounds())
         if (!names.count(played))

@@ -21,7 +21,8 @@ void register_services_components() {
     Global::reflect_more([](lk::Reflector<Global>& r) {
         r.field("MyScreenShot", &Global::MyScreenShot);
         r.field("NimbusAds", &Global::NimbusAds);
-        // Defined with start-up and the menus; named by scheduled calls, scene buttons and the host.
+        // Defined with start-up, the menus and the ad pacing; scene buttons and scheduled calls (the
+        // remote table's among them) may name them.
         r.op("ShowInterestialAds", &Global::ShowInterestialAds);
         r.op("ShowRewardedAds", &Global::ShowRewardedAds);
         r.op("gd_mid_ad_calling", &Global::gd_mid_ad_calling);
