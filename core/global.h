@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/flag_array.h"
+#include "core/global_state.h"
 #include "core/int_array_list.h"
 #include "core/layer_links.h"
 #include "core/save_record.h"
@@ -47,92 +48,6 @@ struct WebNames {
     std::string others_ad;
 };
 
-// Every class-wide field at its initial value. Global::reset_class_state() assigns a fresh one.
-struct GlobalState {
-    // What the save file holds: progress flags, the inventory (five permanent empty boxes first),
-    // coins and the paid helps.
-    SaveRecord saved;
-
-    // Entry k (1..10) is inner-view list k; entry 0 is a placeholder. Global::inner1..inner10 are
-    // these same lists.
-    std::array<std::vector<std::string>, 11> inner_arr;
-
-    // Navigation and interaction.
-    std::int32_t current_bg = 1;
-    std::int32_t current_zoom = 1;
-    std::int32_t current_inner_num = 1;
-    lk::Ref<lk::Node> current_inner_box;
-    bool inner_open = false;
-    bool zoom = false;
-    bool book_open = false;
-    lk::Ref<lk::Node> current_zoom_mc;
-    bool mouse_enabled = true;
-    bool menu_open = false;
-    std::int32_t tween_val = 0;
-    std::int32_t remove_iobj = 0;
-    std::int32_t left_bg_num = 0;
-    std::int32_t right_bg_num = 0;
-    bool Bg_Entered = false;
-    float one_load_val = 0;
-    float game_progress = 0;
-    bool i_box_move = true;
-    bool ibox_moving = true;
-    float ibox_gap = 1;
-    lk::Vec3 ibox_pos{0, 0, 0};
-    float screen_fit = 0.01f;
-    lk::Vec2 Canvas_scale{0, 0};
-    float ss_scale = 1;
-    lk::Ref<lk::Node> Black_mc;
-    bool Pause = false;
-    std::int32_t Score = 500;
-    std::string current_version = "Current version 0.0.7";
-
-    // Sound, coins and help.
-    bool bg_music = true;
-    bool vfx_sound = true;
-    std::int32_t main_music_val = 0;
-    std::int32_t Skip_need_coins = 10;
-    std::int32_t slider_solve_cnt = 0;
-
-    // Advertising and web.
-    bool main_ita_admob = true;
-    bool main_RV_admob = true;
-    bool main_bta_admob = true;
-    std::int32_t android_ad_slider_cnt = 3;
-    std::int32_t web_ad_slider_cnt = 5;
-    bool starting_ita_enable = false;
-    bool New_BG_Ita_Enable = true;
-    std::string network_check_enable = "Yes";
-    std::string website_name;  // the settings file's "menus.maker_site"
-    std::string web_package = "Z2R_brickwold";
-    std::string myad_json_url;
-    std::vector<std::string> my_bta_ad_arr;
-    std::vector<std::string> my_ita_ad_arr;
-    std::vector<std::string> more_games_arr;
-    // Entries the remote table lacked are absent (nullopt), as the more-games panel expects.
-    std::array<std::optional<std::string>, 6> game_icon_arr{"Icon_Link", "Icon_Link", "Icon_Link",
-                                                            "Icon_Link", "Icon_Link", "Icon_Link"};
-    std::array<std::optional<std::string>, 6> game_link_arr{
-        "https://play.example.com/store/apps/details?id=com.latchkey.attic",
-        "https://play.example.com/store/apps/details?id=com.latchkey.cellar",
-        "https://play.example.com/store/apps/details?id=com.latchkey.lighthouse",
-        "https://play.example.com/store/apps/details?id=com.latchkey.orchard",
-        "https://play.example.com/store/apps/details?id=com.latchkey.attic",
-        "https://play.example.com/store/apps/details?id=com.latchkey.lighthouse"};
-    bool ad_json = false;
-    bool ad_alert_val = false;
-    bool popup_loaded = false;
-    bool my_ads_approved = false;
-    bool ismobile = false;
-    bool game_loaded = false;
-
-    // Removals requested by iobj_remove_conditions and not yet run, oldest first. Each request keeps
-    // its own slot, so a second request within the delay is not lost.
-    std::vector<std::int32_t> pending_removals;
-    // Popups opened by ui_popup_open and not closed yet, the top one last.
-    std::vector<lk::Ref<lk::Node>> open_popups;
-};
-
 class Global : public lk::Component {
 public:
     // The record the save file holds.
@@ -143,93 +58,97 @@ public:
     // Fresh process state: every class-wide field back to its initial value.
     static void reset_class_state();
 
+    // The game's names for that state, one block per group of core/global_state.h.
     static inline Flags315& hit_arr = state_.saved.hit_arr;
-    static inline Flags315& obj_arr = state_.saved.obj_arr;
     static inline Flags315& obj_eff_arr1 = state_.saved.obj_eff_arr1;
+    static inline Flags315& obj_arr = state_.saved.obj_arr;
     static inline Flags315& seen_arr = state_.saved.seen_arr;
     static inline Flags315& code_arr = state_.saved.code_arr;
     static inline Flags315& door_arr = state_.saved.door_arr;
     static inline Flags25& book_arr = state_.saved.book_arr;
     static inline IntArrayList& inv_arr = state_.saved.inv_arr;
-    static inline std::array<std::vector<std::string>, 11>& inner_arr = state_.inner_arr;
-    static inline std::vector<std::string>& inner1 = state_.inner_arr[1];
-    static inline std::vector<std::string>& inner2 = state_.inner_arr[2];
-    static inline std::vector<std::string>& inner3 = state_.inner_arr[3];
-    static inline std::vector<std::string>& inner4 = state_.inner_arr[4];
-    static inline std::vector<std::string>& inner5 = state_.inner_arr[5];
-    static inline std::vector<std::string>& inner6 = state_.inner_arr[6];
-    static inline std::vector<std::string>& inner7 = state_.inner_arr[7];
-    static inline std::vector<std::string>& inner8 = state_.inner_arr[8];
-    static inline std::vector<std::string>& inner9 = state_.inner_arr[9];
-    static inline std::vector<std::string>& inner10 = state_.inner_arr[10];
-
-    static inline std::int32_t& current_bg = state_.current_bg;
-    static inline std::int32_t& current_zoom = state_.current_zoom;
-    static inline std::int32_t& current_inner_num = state_.current_inner_num;
-    static inline lk::Ref<lk::Node>& current_inner_box = state_.current_inner_box;
-    static inline bool& inner_open = state_.inner_open;
-    static inline bool& zoom = state_.zoom;
-    static inline bool& book_open = state_.book_open;
-    static inline lk::Ref<lk::Node>& current_zoom_mc = state_.current_zoom_mc;
-    static inline bool& mouse_enabled = state_.mouse_enabled;
-    static inline bool& menu_open = state_.menu_open;
-    static inline std::int32_t& tween_val = state_.tween_val;
-    static inline std::int32_t& remove_iobj = state_.remove_iobj;
-    static inline std::int32_t& left_bg_num = state_.left_bg_num;
-    static inline std::int32_t& right_bg_num = state_.right_bg_num;
-    static inline bool& Bg_Entered = state_.Bg_Entered;
     static inline bool& resume = state_.saved.resume;
-    static inline std::int32_t& progress_count = state_.saved.progress_count;
-    static inline float& one_load_val = state_.one_load_val;
-    static inline float& game_progress = state_.game_progress;
-    static inline bool& i_box_move = state_.i_box_move;
-    static inline bool& ibox_moving = state_.ibox_moving;
-    static inline float& ibox_gap = state_.ibox_gap;
-    static inline lk::Vec3& ibox_pos = state_.ibox_pos;
-    static inline float& screen_fit = state_.screen_fit;
-    static inline lk::Vec2& Canvas_scale = state_.Canvas_scale;
-    static inline float& ss_scale = state_.ss_scale;
-    static inline lk::Ref<lk::Node>& Black_mc = state_.Black_mc;
-    static inline bool& Pause = state_.Pause;
-    static inline std::int32_t& Score = state_.Score;
-    static inline std::string& current_version = state_.current_version;
-
-    static inline bool& bg_music = state_.bg_music;
-    static inline bool& vfx_sound = state_.vfx_sound;
-    static inline std::int32_t& main_music_val = state_.main_music_val;
+    static inline bool& adfree = state_.saved.adfree;
+    static inline bool& vip_purchased = state_.saved.vip_purchased;
     static inline std::int32_t& Coins = state_.saved.Coins;
-    static inline std::int32_t& Skip_need_coins = state_.Skip_need_coins;
+    static inline std::int32_t& progress_count = state_.saved.progress_count;
     static inline bool& video_activated = state_.saved.video_activated;
     static inline bool& area_activated = state_.saved.area_activated;
     static inline bool& book_activated = state_.saved.book_activated;
-    static inline std::int32_t& slider_solve_cnt = state_.slider_solve_cnt;
 
-    static inline bool& main_ita_admob = state_.main_ita_admob;
-    static inline bool& main_RV_admob = state_.main_RV_admob;
-    static inline bool& main_bta_admob = state_.main_bta_admob;
-    static inline std::int32_t& android_ad_slider_cnt = state_.android_ad_slider_cnt;
-    static inline std::int32_t& web_ad_slider_cnt = state_.web_ad_slider_cnt;
-    static inline bool& starting_ita_enable = state_.starting_ita_enable;
-    static inline bool& New_BG_Ita_Enable = state_.New_BG_Ita_Enable;
-    static inline std::string& network_check_enable = state_.network_check_enable;
-    static inline std::string& website_name = state_.website_name;
-    static inline std::string& web_package = state_.web_package;
-    static inline std::string& myad_json_url = state_.myad_json_url;
-    static inline std::vector<std::string>& my_bta_ad_arr = state_.my_bta_ad_arr;
-    static inline std::vector<std::string>& my_ita_ad_arr = state_.my_ita_ad_arr;
-    static inline std::vector<std::string>& more_games_arr = state_.more_games_arr;
-    static inline std::array<std::optional<std::string>, 6>& game_icon_arr = state_.game_icon_arr;
-    static inline std::array<std::optional<std::string>, 6>& game_link_arr = state_.game_link_arr;
-    static inline bool& ad_json = state_.ad_json;
-    static inline bool& ad_alert_val = state_.ad_alert_val;
-    static inline bool& popup_loaded = state_.popup_loaded;
-    static inline bool& my_ads_approved = state_.my_ads_approved;
-    static inline bool& ismobile = state_.ismobile;
-    static inline bool& game_loaded = state_.game_loaded;
-    static inline bool& adfree = state_.saved.adfree;
-    static inline bool& vip_purchased = state_.saved.vip_purchased;
-    static inline std::vector<std::int32_t>& pending_removals = state_.pending_removals;
-    static inline std::vector<lk::Ref<lk::Node>>& open_popups = state_.open_popups;
+    static inline std::int32_t& current_bg = state_.navigation.current_bg;
+    static inline std::int32_t& left_bg_num = state_.navigation.left_bg_num;
+    static inline std::int32_t& right_bg_num = state_.navigation.right_bg_num;
+    static inline bool& Bg_Entered = state_.navigation.Bg_Entered;
+    static inline std::int32_t& current_zoom = state_.navigation.current_zoom;
+    static inline bool& zoom = state_.navigation.zoom;
+    static inline lk::Ref<lk::Node>& current_zoom_mc = state_.navigation.current_zoom_mc;
+    static inline std::int32_t& current_inner_num = state_.navigation.current_inner_num;
+    static inline lk::Ref<lk::Node>& current_inner_box = state_.navigation.current_inner_box;
+    static inline bool& inner_open = state_.navigation.inner_open;
+    static inline std::array<std::vector<std::string>, 11>& inner_arr = state_.navigation.inner_arr;
+    static inline std::vector<std::string>& inner1 = state_.navigation.inner_arr[1];
+    static inline std::vector<std::string>& inner2 = state_.navigation.inner_arr[2];
+    static inline std::vector<std::string>& inner3 = state_.navigation.inner_arr[3];
+    static inline std::vector<std::string>& inner4 = state_.navigation.inner_arr[4];
+    static inline std::vector<std::string>& inner5 = state_.navigation.inner_arr[5];
+    static inline std::vector<std::string>& inner6 = state_.navigation.inner_arr[6];
+    static inline std::vector<std::string>& inner7 = state_.navigation.inner_arr[7];
+    static inline std::vector<std::string>& inner8 = state_.navigation.inner_arr[8];
+    static inline std::vector<std::string>& inner9 = state_.navigation.inner_arr[9];
+    static inline std::vector<std::string>& inner10 = state_.navigation.inner_arr[10];
+    static inline bool& book_open = state_.navigation.book_open;
+    static inline bool& menu_open = state_.navigation.menu_open;
+    static inline bool& mouse_enabled = state_.navigation.mouse_enabled;
+    static inline bool& Pause = state_.navigation.Pause;
+    static inline std::int32_t& tween_val = state_.navigation.tween_val;
+    static inline std::int32_t& remove_iobj = state_.navigation.remove_iobj;
+    static inline bool& i_box_move = state_.navigation.i_box_move;
+    static inline bool& ibox_moving = state_.navigation.ibox_moving;
+    static inline float& ibox_gap = state_.navigation.ibox_gap;
+    static inline lk::Vec3& ibox_pos = state_.navigation.ibox_pos;
+
+    static inline float& screen_fit = state_.screen.screen_fit;
+    static inline lk::Vec2& Canvas_scale = state_.screen.Canvas_scale;
+    static inline float& ss_scale = state_.screen.ss_scale;
+    static inline lk::Ref<lk::Node>& Black_mc = state_.screen.Black_mc;
+    static inline std::string& current_version = state_.screen.current_version;
+
+    static inline std::int32_t& Skip_need_coins = state_.purse.Skip_need_coins;
+    static inline std::int32_t& slider_solve_cnt = state_.purse.slider_solve_cnt;
+    static inline float& one_load_val = state_.purse.one_load_val;
+    static inline float& game_progress = state_.purse.game_progress;
+    static inline std::int32_t& Score = state_.purse.Score;
+
+    static inline bool& bg_music = state_.sound.bg_music;
+    static inline bool& vfx_sound = state_.sound.vfx_sound;
+    static inline std::int32_t& main_music_val = state_.sound.main_music_val;
+
+    static inline bool& main_ita_admob = state_.ads.main_ita_admob;
+    static inline bool& main_RV_admob = state_.ads.main_RV_admob;
+    static inline bool& main_bta_admob = state_.ads.main_bta_admob;
+    static inline std::int32_t& android_ad_slider_cnt = state_.ads.android_ad_slider_cnt;
+    static inline std::int32_t& web_ad_slider_cnt = state_.ads.web_ad_slider_cnt;
+    static inline bool& starting_ita_enable = state_.ads.starting_ita_enable;
+    static inline bool& New_BG_Ita_Enable = state_.ads.New_BG_Ita_Enable;
+    static inline std::string& network_check_enable = state_.ads.network_check_enable;
+    static inline std::string& website_name = state_.ads.website_name;
+    static inline std::string& web_package = state_.ads.web_package;
+    static inline std::string& myad_json_url = state_.ads.myad_json_url;
+    static inline std::vector<std::string>& my_bta_ad_arr = state_.ads.my_bta_ad_arr;
+    static inline std::vector<std::string>& my_ita_ad_arr = state_.ads.my_ita_ad_arr;
+    static inline std::vector<std::string>& more_games_arr = state_.ads.more_games_arr;
+    static inline std::array<std::optional<std::string>, 6>& game_icon_arr = state_.ads.game_icon_arr;
+    static inline std::array<std::optional<std::string>, 6>& game_link_arr = state_.ads.game_link_arr;
+    static inline bool& ad_json = state_.ads.ad_json;
+    static inline bool& ad_alert_val = state_.ads.ad_alert_val;
+    static inline bool& popup_loaded = state_.ads.popup_loaded;
+    static inline bool& my_ads_approved = state_.ads.my_ads_approved;
+    static inline bool& ismobile = state_.ads.ismobile;
+    static inline bool& game_loaded = state_.ads.game_loaded;
+
+    static inline std::vector<std::int32_t>& pending_removals = state_.pending.pending_removals;
+    static inline std::vector<lk::Ref<lk::Node>>& open_popups = state_.pending.open_popups;
 
     // ---- instance fields (scene settings), in declaration order
     std::vector<WebNames> web_names;

@@ -129,7 +129,7 @@ std::string encode(const Global::SaveData& d) {
     w.u8(kClassWithMembersAndTypes);
     w.i32(1);
     w.text(kClassName);
-    w.i32(static_cast<std::int32_t>(SaveRecord::kMemberCount));
+    w.i32(static_cast<std::int32_t>(SaveRecord::member_count()));
     SaveRecord::for_each_member(d, [&](std::string_view name, const auto&) { w.text(name); });
     SaveRecord::for_each_member(d,
                                 [&](std::string_view, const auto& m) { w.u8(CodecOf<decltype(m)>::kType); });
@@ -296,9 +296,9 @@ bool decode(std::string_view bytes, Global::SaveData& out, std::string& error) {
         error = "the stream does not hold a " + std::string(kClassName) + " record";
         return false;
     }
-    if (root->members.size() != SaveRecord::kMemberCount) {
+    if (root->members.size() != SaveRecord::member_count()) {
         error = "the record has " + std::to_string(root->members.size()) + " members, not " +
-                std::to_string(SaveRecord::kMemberCount);
+                std::to_string(SaveRecord::member_count());
         return false;
     }
     Global::SaveData d;

@@ -1,6 +1,6 @@
 #pragma once
 // The save record's binary form: one object graph in the published .NET remoting binary format,
-// root = the record (core/save_record.h), with its 16 members in file order.
+// root = the record (core/save_record.h), with its 16 members in file order (its member table).
 #include <cstdint>
 #include <string>
 #include <string_view>

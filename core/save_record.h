@@ -2,6 +2,7 @@
 // The saved part of the game's state, in the save file's member order. Its member table (each member
 // once, with its name) drives the file's member list, encode, decode and the replay probe; SaveGame
 // and LoadGame copy the record whole.
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -48,5 +49,11 @@ struct SaveRecord {
         f(std::string_view("area_activated"), r.area_activated);
         f(std::string_view("book_activated"), r.book_activated);
     }
-    static constexpr std::size_t kMemberCount = 16;
+    // How many members the table lists.
+    static std::size_t member_count() {
+        const SaveRecord r;
+        std::size_t n = 0;
+        for_each_member(r, [&](std::string_view, const auto&) { ++n; });
+        return n;
+    }
 };

@@ -11,7 +11,7 @@
 namespace more_games {
 
 std::string default_link(const lk::Settings& settings, std::size_t k) {
-    static const GlobalState built_in{};
+    static const AdsState built_in{};
     return settings.service("more_games.link" + std::to_string(k + 1),
                             built_in.game_link_arr[k].value_or(""));
 }
