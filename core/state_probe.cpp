@@ -19,9 +19,6 @@
 
 namespace {
 
-template <class T>
-constexpr bool unshowable = false;
-
 std::string float_text(float v) {
     std::ostringstream s;
     s << v;
@@ -60,14 +57,17 @@ std::string text(const T& v) {
         std::string out;
         bool first = true;
         for (const auto& e : v) {
-            using E = std::remove_cvref_t<decltype(e)>;
+            // A list of flags may hand out proxies for its entries.
+            using E = std::conditional_t<std::is_same_v<T, std::vector<bool>>, bool,
+                                         std::remove_cvref_t<decltype(e)>>;
+            const E& entry = e;
             if (!first) out += ",";
             first = false;
-            out += member_kind::sequence<E> ? "[" + text(e) + "]" : text(e);
+            out += member_kind::sequence<E> ? "[" + text(entry) + "]" : text(entry);
         }
         return out;
     } else {
-        static_assert(unshowable<T>, "the probe has no text for this member type");
+        static_assert(sizeof(T) == 0, "the probe has no text for this member type");
     }
 }
 
