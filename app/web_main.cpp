@@ -3,12 +3,14 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "app/backend_factory.h"
 #include "app/game_session.h"
 #include "app/register_components.h"
+#include "app/settings_file.h"
 #include "backends/headless/replay.h"
 #include "backends/web/web_backend.h"
 #include "platform/core/probes.h"
@@ -26,6 +28,9 @@ namespace {
 
 constexpr const char* kScene = "/content/scenes/main.json";
 constexpr const char* kSaveDir = "/save";
+// The build's settings file, packed with the scene; only its services (store links, brands, ad and
+// table settings) apply here: the page owns the window, the platform and the save folder.
+constexpr const char* kSettings = "/content/settings.json";
 constexpr double kMaxFrameSeconds = 0.1;
 
 // Addresses open through the page's own function, which takes them as an argument.
@@ -144,6 +149,14 @@ int main() {
     config.settings.platform = lk::PlatformId::web;
     config.settings.package_build = lk::web::WebBackend::package_build();
     config.settings.data_dir = kSaveDir;
+    if (FILE* probe = std::fopen(kSettings, "rb")) {
+        std::fclose(probe);
+        lk::SettingsFileResult file = lk::read_settings_file(kSettings);
+        if (file.ok())
+            config.settings.services = file.settings.services;
+        else
+            lk::log::error(file.error + "; the game runs with no service settings");
+    }
     auto start = lk::GameSession::create(config);
     if (!start.session) {
         for (auto& e : start.errors)

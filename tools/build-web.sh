@@ -29,6 +29,7 @@ sed -i "s|@HOST_ORIGINS@|$origins|" "$out/package.html"
 mkdir -p "$out/content/sounds"
 rm -rf "$out/content/scenes" "$out/content/art" "$out/content/walkthrough"
 cp -r content/scenes content/art content/walkthrough "$out/content/"
+cp content/settings.json "$out/content/"
 # Sounds ship as Ogg Opus, made from the generated WAVs (a clip is made again only when its WAV changed).
 for wav in content/sounds/*.wav; do
   ogg="$out/content/sounds/$(basename "${wav%.wav}").ogg"

@@ -29,6 +29,11 @@ test('a new game is played by mouse and touch, and a reload resumes it', async (
     assert.strictEqual(await h.probe(page, 'active Title'), 'true');
   });
 
+  await t.test('the build\'s settings file reaches the game', async () => {
+    const shipped = JSON.parse(fs.readFileSync(path.join(__dirname, '../../content/settings.json'), 'utf8'));
+    assert.strictEqual(await h.probe(page, 'website_name'), shipped.services['menus.maker_site']);
+  });
+
   await t.test('a new game reaches background 1', async () => {
     await h.click(page, page, 'Title/Play_Page/New');
     await h.until(page, 'active Title/inst', 'true');

@@ -2,7 +2,7 @@
 """Writes OUT/manifest.json: what the web page downloads before the title page and what it fetches
 afterwards, with each file's size in bytes.
 
-Before the title page: the program, and the scene and the art. Their text files go into one pack,
+Before the title page: the program, the settings, the scene and the art. Their text files go into one pack,
 OUT/content/boot.json (an object of path -> text), which compresses far better than the files one by
 one and arrives in one request (the files themselves are removed); other files of that set stay apart. Afterwards: sounds, the walkthrough.
 
@@ -12,7 +12,7 @@ import json
 import os
 import sys
 
-BOOT = ("scenes/", "art/")
+BOOT = ("scenes/", "art/", "settings.json")
 PACK = "boot.json"
 
 
