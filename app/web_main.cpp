@@ -122,10 +122,13 @@ EMSCRIPTEN_KEEPALIVE const char* lk_web_run_replay(const char* text) {
 
 // Starts a GET through the platform's HTTP client; lk_web_http_answer() gives "" until the answer arrived,
 // then "ok STATUS BODY" or "failed STATUS ERROR".
-EMSCRIPTEN_KEEPALIVE void lk_web_http_get(const char* url) {
+// A timeout of 0 or less keeps the request's default.
+EMSCRIPTEN_KEEPALIVE void lk_web_http_get(const char* url, double timeout_seconds) {
     g_http_answer.clear();
     if (!g_session || !url) return;
-    g_session->platform().http().get(url, [](const lk::Http::Response& r) {
+    lk::Http::Request request(url);
+    if (timeout_seconds > 0) request.timeout_seconds = timeout_seconds;
+    g_session->platform().http().get(request, [](const lk::Http::Response& r) {
         g_http_answer =
             (r.ok ? "ok " : "failed ") + std::to_string(r.status) + " " + (r.ok ? r.body : r.error);
     });

@@ -44,7 +44,7 @@ bool lk_page_storage_ok();
 void lk_page_open_url(const char* address);
 void lk_page_cursor(const char* image, int hot_x, int hot_y);
 void lk_page_dialog(int id, const char* title, const char* message, const char* buttons);
-void lk_page_fetch(int id, const char* url);
+void lk_page_fetch(int id, const char* url, int timeout_ms);
 // Starts passing the canvas's pointer events and the back key (Escape) to the exports.
 void lk_page_listen();
 // Tells the page the game has drawn its first frame (the loading screen goes).

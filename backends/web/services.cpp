@@ -1,5 +1,6 @@
 #include "backends/web/services.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "backends/web/js_calls.h"
@@ -158,7 +159,8 @@ void FetchHttp::get(const Request& request, Done done) {
         }
         if (done) done(r);
     };
-    lk_page_fetch(id, request.url.c_str());
+    double seconds = request.timeout_seconds > 0 ? std::min(request.timeout_seconds, 3600.0) : 0.001;
+    lk_page_fetch(id, request.url.c_str(), static_cast<int>(seconds * 1000));
 }
 
 // ---------------------------------------------------------------- ads

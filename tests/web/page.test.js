@@ -84,9 +84,12 @@ test('the walkthrough replay plays the game to its end in the page', async () =>
 test('HTTP goes through the browser\'s fetch and answers on a later frame', async () => {
   const {context, page} = await h.open(env.browser, env.site.origin + '/index.html?ad-seconds=0');
   await h.ready(page);
-  const get = (url) => page.evaluate((u) => window.Module.latchkeyTest.get(u), url);
+  const get = (url, timeout) => page.evaluate(([u, t]) => window.Module.latchkeyTest.get(u, t), [url, timeout]);
   assert.strictEqual(await get(env.site.origin + '/test/echo?body=' + encodeURIComponent('{"a": [1]}')), 'ok 200 {"a": [1]}');
   assert.strictEqual(await get(env.site.origin + '/test/echo?status=404&body=gone'), 'failed 404 HTTP 404');
+  // The request's time limit holds in the browser too; a quicker answer within it still arrives.
+  assert.strictEqual(await get(env.site.origin + '/test/echo?delay=3000&body=late', 0.3), 'failed 0 timed out');
+  assert.strictEqual(await get(env.site.origin + '/test/echo?delay=100&body=soon', 2), 'ok 200 soon');
   const closed = await require('./server').serve(h.ROOT);
   closed.server.close();
   assert.match(await get(closed.origin + '/nothing'), /^failed 0 request failed: /);

@@ -1,5 +1,5 @@
 // A static file server for the browser tests, on 127.0.0.1 only. Besides build-web/ it answers
-// /test/echo?body=TEXT&status=N, so HTTP through the page's fetch can be checked without the network,
+// /test/echo?body=TEXT&status=N&delay=MS, so HTTP through the page's fetch can be checked without the network,
 // and /test/embed?src=URL, a page of this origin that shows URL in a frame.
 'use strict';
 const http = require('http');
@@ -16,9 +16,12 @@ function serve(root) {
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
     if (url.pathname === '/test/echo') {
-      res.writeHead(parseInt(url.searchParams.get('status') || '200', 10),
-                    {'Content-Type': 'text/plain', 'Access-Control-Allow-Origin': '*'});
-      res.end(url.searchParams.get('body') || '');
+      setTimeout(() => {
+        if (res.destroyed) return;
+        res.writeHead(parseInt(url.searchParams.get('status') || '200', 10),
+                      {'Content-Type': 'text/plain', 'Access-Control-Allow-Origin': '*'});
+        res.end(url.searchParams.get('body') || '');
+      }, parseInt(url.searchParams.get('delay') || '0', 10));
       return;
     }
     if (url.pathname === '/test/embed') {

@@ -187,9 +187,10 @@ mergeInto(LibraryManager.library, {
         replay: function(text) {
           return LKTest.withText(text, function(p) { return UTF8ToString(_lk_web_run_replay(p)); });
         },
-        // A GET through the game's HTTP client, answered as "ok STATUS BODY" or "failed STATUS ERROR".
-        get: function(url) {
-          LKTest.withText(url, function(p) { _lk_web_http_get(p); });
+        // A GET through the game's HTTP client, answered as "ok STATUS BODY" or "failed STATUS ERROR";
+        // timeoutSeconds defaults to the client's own.
+        get: function(url, timeoutSeconds) {
+          LKTest.withText(url, function(p) { _lk_web_http_get(p, timeoutSeconds || 0); });
           return new Promise(function(resolve) {
             var poll = function() {
               var answer = UTF8ToString(_lk_web_http_answer());
@@ -298,12 +299,17 @@ mergeInto(LibraryManager.library, {
   },
 
   lk_page_fetch__deps: ['$LKPage'],
-  lk_page_fetch: function(id, urlPtr) {
+  lk_page_fetch: function(id, urlPtr, timeoutMs) {
     var url = UTF8ToString(urlPtr);
-    fetch(url, {credentials: 'omit', redirect: 'follow'}).then(function(r) {
-      return r.text().then(function(body) { LKPage.answer(id, r.status, body, ''); });
+    // The whole request, body included, within the caller's time, as on the desktop.
+    var stop = new AbortController();
+    var late = false;
+    var timer = setTimeout(function() { late = true; stop.abort(); }, Math.max(1, timeoutMs));
+    fetch(url, {credentials: 'omit', redirect: 'follow', signal: stop.signal}).then(function(r) {
+      return r.text().then(function(body) { clearTimeout(timer); LKPage.answer(id, r.status, body, ''); });
     }).catch(function(e) {
-      LKPage.answer(id, 0, '', 'request failed: ' + (e && e.message || e));
+      clearTimeout(timer);
+      LKPage.answer(id, 0, '', late ? 'timed out' : 'request failed: ' + (e && e.message || e));
     });
   },
 
