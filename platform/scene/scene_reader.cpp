@@ -797,7 +797,8 @@ private:
     std::vector<Frame> frames_;
 };
 
-std::string parse_error_reason(const std::string& text, const std::string& what, std::size_t byte) {
+std::string parse_error_reason(const std::string& text, const char* lead, const std::string& what,
+                               std::size_t byte) {
     // The library's message carries its own prefix and position; keep only the description.
     std::string detail = what;
     if (auto col = what.find("column "); col != std::string::npos) {
@@ -809,8 +810,8 @@ std::string parse_error_reason(const std::string& text, const std::string& what,
     if (auto last = detail.find("; last read:"); last != std::string::npos) detail.resize(last);
     std::size_t offset = byte > 0 ? byte - 1 : 0;
     auto pos = scene_text::position_of(text, offset);
-    return "malformed JSON at line " + std::to_string(pos.line) + ", column " + std::to_string(pos.column) +
-           ": " + detail;
+    return lead + std::string(" at line ") + std::to_string(pos.line) + ", column " +
+           std::to_string(pos.column) + ": " + detail;
 }
 
 // Reads nothing but the first error, so text the parser rejected can be explained without exceptions,
@@ -833,11 +834,10 @@ public:
     bool start_array(std::size_t) override { return true; }
     bool end_array() override { return true; }
     bool parse_error(std::size_t byte, const std::string&, const nlohmann::detail::exception& e) override {
-        // Syntax errors (1xx) get a position; others, such as a number too large for a double, do not.
-        if (e.id >= 100 && e.id < 200)
-            reason = parse_error_reason(text_, e.what(), byte);
-        else
-            reason = std::string("could not be read: ") + e.what();
+        // Syntax errors are 1xx; the others are well-formed text the reader cannot hold, such as a
+        // number too large for a double.
+        reason = parse_error_reason(text_, e.id >= 100 && e.id < 200 ? "malformed JSON" : "could not be read",
+                                    e.what(), byte);
         return false;
     }
 
