@@ -81,6 +81,31 @@ test('the walkthrough replay plays the game to its end in the page', async () =>
   await context.close();
 });
 
+test('a drawing context the browser takes away and gives back is drawn on again', async () => {
+  const {context, page, console} = await h.open(env.browser, env.site.origin + '/index.html?ad-seconds=0');
+  await h.ready(page);
+  await page.waitForSelector('#ad:not([hidden])');
+  await h.closeAd(page);
+  const before = await h.frameLooks(page);
+  const lose = (what) => page.evaluate((w) => new Promise((resolve) => {
+    const canvas = window.Module.canvas || document.getElementById('canvas');
+    // A lost context gives no extensions: the one taken before is used to give it back.
+    const ext = window.loseContextExt || (window.loseContextExt = canvas.getContext('webgl').getExtension('WEBGL_lose_context'));
+    canvas.addEventListener(w === 'lose' ? 'webglcontextlost' : 'webglcontextrestored', () => resolve(true),
+                            {once: true});
+    if (w === 'lose') ext.loseContext(); else ext.restoreContext();
+  }), what);
+  await lose('lose');
+  assert.ok((await h.frameLooks(page)).lit < 0.05, 'nothing is drawn while the context is away');
+  await lose('restore');
+  const after = await h.frameLooks(page);
+  assert.ok(after.colours >= before.colours * 0.8 && after.lit > 0.5,
+            'the title page is whole again: ' + JSON.stringify({before, after}));
+  assert.ok(console.some((l) => l.includes('the drawing context is back')), console.join('\n'));
+  assert.strictEqual(await h.probe(page, 'active Title'), 'true');
+  await context.close();
+});
+
 test('HTTP goes through the browser\'s fetch and answers on a later frame', async () => {
   const {context, page} = await h.open(env.browser, env.site.origin + '/index.html?ad-seconds=0');
   await h.ready(page);

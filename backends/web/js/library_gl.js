@@ -1,6 +1,8 @@
 // Drawing for the web backend: WebGL on the page's canvas. Textures are made from the images the page
 // loaded (SVG rasterised at the size asked for), from text drawn on a 2D canvas, and from the frame.
-// Colours are premultiplied, so tints and fades blend as on the desktop renderer.
+// Colours are premultiplied, so tints and fades blend as on the desktop renderer. Each texture keeps
+// how it was made: when the browser takes the context away (phones do, under memory pressure) and
+// gives it back, every texture is made again under its old id and the game draws on.
 
 mergeInto(LibraryManager.library, {
   $LKGL: {
@@ -8,6 +10,7 @@ mergeInto(LibraryManager.library, {
     program: null,
     buffer: null,
     textures: [null],  // id -> WebGLTexture (0: plain white)
+    recipes: [null],   // id -> function giving {source} or {w, h, pixels}: how to make it again
     freeIds: [],
     uSize: null,
     width: 0,
@@ -27,28 +30,84 @@ mergeInto(LibraryManager.library, {
       return s;
     },
 
-    store: function(texture) {
-      var id = LKGL.freeIds.length ? LKGL.freeIds.pop() : LKGL.textures.length;
-      LKGL.textures[id] = texture;
-      return id;
-    },
-
-    // A texture from an image, canvas or pixel array; straight alpha is premultiplied on upload.
-    upload: function(source, w, h, pixels) {
+    // A GL texture from an image or canvas ({source}) or premultiplied pixels ({w, h, pixels}); straight
+    // alpha is premultiplied on upload.
+    create: function(made) {
       var gl = LKGL.gl;
       var t = gl.createTexture();
       gl.bindTexture(gl.TEXTURE_2D, t);
-      gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, !pixels);
-      if (pixels) {
-        gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, w, h, 0, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+      gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, !made.pixels);
+      if (made.pixels) {
+        gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, made.w, made.h, 0, gl.RGBA, gl.UNSIGNED_BYTE, made.pixels);
       } else {
-        gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, source);
+        gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, made.source);
       }
       gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
       gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.LINEAR);
       gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
       gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
-      return LKGL.store(t);
+      return t;
+    },
+
+    // A new texture id, made by `recipe` now and again after a lost context.
+    upload: function(recipe) {
+      var id = LKGL.freeIds.length ? LKGL.freeIds.pop() : LKGL.textures.length;
+      LKGL.textures[id] = LKGL.create(recipe());
+      LKGL.recipes[id] = recipe;
+      return id;
+    },
+
+    // The program, the vertex layout, blending and the plain white texture on a new context.
+    setup: function(gl) {
+      var vs = LKGL.compile(gl, gl.VERTEX_SHADER,
+          'attribute vec2 p; attribute vec2 t; attribute vec4 c; uniform vec2 size;' +
+          'varying vec2 vt; varying vec4 vc;' +
+          'void main() { vt = t; vc = vec4(c.rgb * c.a, c.a);' +
+          ' gl_Position = vec4(p.x / size.x * 2.0 - 1.0, 1.0 - p.y / size.y * 2.0, 0.0, 1.0); }');
+      var fs = LKGL.compile(gl, gl.FRAGMENT_SHADER,
+          'precision mediump float; uniform sampler2D tex; varying vec2 vt; varying vec4 vc;' +
+          'void main() { gl_FragColor = texture2D(tex, vt) * vc; }');
+      var prog = gl.createProgram();
+      gl.attachShader(prog, vs);
+      gl.attachShader(prog, fs);
+      gl.bindAttribLocation(prog, 0, 'p');
+      gl.bindAttribLocation(prog, 1, 't');
+      gl.bindAttribLocation(prog, 2, 'c');
+      gl.linkProgram(prog);
+      if (!gl.getProgramParameter(prog, gl.LINK_STATUS)) return false;
+      gl.useProgram(prog);
+      LKGL.program = prog;
+      LKGL.uSize = gl.getUniformLocation(prog, 'size');
+      gl.uniform1i(gl.getUniformLocation(prog, 'tex'), 0);
+      LKGL.buffer = gl.createBuffer();
+      gl.bindBuffer(gl.ARRAY_BUFFER, LKGL.buffer);
+      gl.enableVertexAttribArray(0);
+      gl.enableVertexAttribArray(1);
+      gl.enableVertexAttribArray(2);
+      gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 32, 0);
+      gl.vertexAttribPointer(1, 2, gl.FLOAT, false, 32, 8);
+      gl.vertexAttribPointer(2, 4, gl.FLOAT, false, 32, 16);
+      gl.enable(gl.BLEND);
+      gl.blendFunc(gl.ONE, gl.ONE_MINUS_SRC_ALPHA);
+      LKGL.textures[0] = LKGL.create({w: 1, h: 1, pixels: new Uint8Array([255, 255, 255, 255])});
+      return true;
+    },
+
+    // The context is back: everything on it is made again, then the frame is drawn afresh.
+    restore: function() {
+      var gl = LKGL.gl;
+      try {
+        if (!LKGL.setup(gl)) throw new Error('the drawing program did not link');
+      } catch (e) {
+        console.error('the drawing context came back but could not be set up (' + e.message +
+                      '); reload the page to go on');
+        return;
+      }
+      for (var id = 1; id < LKGL.textures.length; ++id) {
+        if (LKGL.recipes[id]) LKGL.textures[id] = LKGL.create(LKGL.recipes[id]());
+      }
+      console.warn('the drawing context is back; the game draws on');
+      if (typeof _lk_web_redraw === 'function') _lk_web_redraw();
     },
 
     scratchCanvas: function(w, h) {
@@ -105,45 +164,13 @@ mergeInto(LibraryManager.library, {
     }
     if (!gl) return false;
     LKGL.gl = gl;
-    var vs = LKGL.compile(gl, gl.VERTEX_SHADER,
-        'attribute vec2 p; attribute vec2 t; attribute vec4 c; uniform vec2 size;' +
-        'varying vec2 vt; varying vec4 vc;' +
-        'void main() { vt = t; vc = vec4(c.rgb * c.a, c.a);' +
-        ' gl_Position = vec4(p.x / size.x * 2.0 - 1.0, 1.0 - p.y / size.y * 2.0, 0.0, 1.0); }');
-    var fs = LKGL.compile(gl, gl.FRAGMENT_SHADER,
-        'precision mediump float; uniform sampler2D tex; varying vec2 vt; varying vec4 vc;' +
-        'void main() { gl_FragColor = texture2D(tex, vt) * vc; }');
-    var prog = gl.createProgram();
-    gl.attachShader(prog, vs);
-    gl.attachShader(prog, fs);
-    gl.bindAttribLocation(prog, 0, 'p');
-    gl.bindAttribLocation(prog, 1, 't');
-    gl.bindAttribLocation(prog, 2, 'c');
-    gl.linkProgram(prog);
-    if (!gl.getProgramParameter(prog, gl.LINK_STATUS)) return false;
-    gl.useProgram(prog);
-    LKGL.program = prog;
-    LKGL.uSize = gl.getUniformLocation(prog, 'size');
-    gl.uniform1i(gl.getUniformLocation(prog, 'tex'), 0);
-    LKGL.buffer = gl.createBuffer();
-    gl.bindBuffer(gl.ARRAY_BUFFER, LKGL.buffer);
-    gl.enableVertexAttribArray(0);
-    gl.enableVertexAttribArray(1);
-    gl.enableVertexAttribArray(2);
-    gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 32, 0);
-    gl.vertexAttribPointer(1, 2, gl.FLOAT, false, 32, 8);
-    gl.vertexAttribPointer(2, 4, gl.FLOAT, false, 32, 16);
-    gl.enable(gl.BLEND);
-    gl.blendFunc(gl.ONE, gl.ONE_MINUS_SRC_ALPHA);
-    var white = new Uint8Array([255, 255, 255, 255]);
-    var t = gl.createTexture();
-    gl.bindTexture(gl.TEXTURE_2D, t);
-    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 1, 1, 0, gl.RGBA, gl.UNSIGNED_BYTE, white);
-    LKGL.textures[0] = t;
+    if (!LKGL.setup(gl)) return false;
     canvas.addEventListener('webglcontextlost', function(e) {
+      // Asks the browser to give the context back; until then drawing does nothing.
       e.preventDefault();
-      console.error('the browser took the drawing context away; reload the page to go on');
+      console.warn('the browser took the drawing context away; the game waits for it');
     });
+    canvas.addEventListener('webglcontextrestored', function() { LKGL.restore(); });
     Module['latchkeyReadFrame'] = function() {
       return new Promise(function(resolve) { LKGL.readers.push(resolve); });
     };
@@ -200,10 +227,12 @@ mergeInto(LibraryManager.library, {
     var images = Module['latchkeyImages'];
     var img = images && images.get(UTF8ToString(pathPtr));
     if (!img) return 0;
-    if (!w || !h) return LKGL.upload(img);
-    var c = LKGL.scratchCanvas(w, h);
-    c.getContext('2d').drawImage(img, 0, 0, w, h);
-    return LKGL.upload(c);
+    if (!w || !h) return LKGL.upload(function() { return {source: img}; });
+    return LKGL.upload(function() {
+      var c = LKGL.scratchCanvas(w, h);
+      c.getContext('2d').drawImage(img, 0, 0, w, h);
+      return {source: c};
+    });
   },
 
   lk_gl_soft_dot__deps: ['$LKGL'],
@@ -219,7 +248,7 @@ mergeInto(LibraryManager.library, {
         px[i] = px[i + 1] = px[i + 2] = px[i + 3] = v;
       }
     }
-    return LKGL.upload(null, n, n, px);
+    return LKGL.upload(function() { return {w: n, h: n, pixels: px}; });
   },
 
   lk_gl_text_texture__deps: ['$LKGL'],
@@ -234,15 +263,17 @@ mergeInto(LibraryManager.library, {
     HEAP32[wp >> 2] = w;
     HEAP32[hp >> 2] = h;
     if (w <= 0 || h <= 0) return 0;
-    var c = LKGL.scratchCanvas(w, h), ctx = c.getContext('2d');
-    ctx.font = LKGL.font(px, bold);
-    ctx.fillStyle = '#fff';
-    ctx.textBaseline = 'alphabetic';
-    lines.forEach(function(line, i) {
-      var x = align === 0 ? 0 : align === 2 ? w - widths[i] : (w - widths[i]) / 2;
-      ctx.fillText(line, x, i * lineHeight + Math.round(px * 0.93));
+    return LKGL.upload(function() {
+      var c = LKGL.scratchCanvas(w, h), ctx = c.getContext('2d');
+      ctx.font = LKGL.font(px, bold);
+      ctx.fillStyle = '#fff';
+      ctx.textBaseline = 'alphabetic';
+      lines.forEach(function(line, i) {
+        var x = align === 0 ? 0 : align === 2 ? w - widths[i] : (w - widths[i]) / 2;
+        ctx.fillText(line, x, i * lineHeight + Math.round(px * 0.93));
+      });
+      return {source: c};
     });
-    return LKGL.upload(c);
   },
 
   lk_gl_capture__deps: ['$LKGL'],
@@ -254,7 +285,8 @@ mergeInto(LibraryManager.library, {
     // The frame's rows come bottom-up; the texture keeps the top row first, as images do.
     var row = w * 4, flipped = new Uint8Array(px.length);
     for (var r = 0; r < h; ++r) flipped.set(px.subarray((h - 1 - r) * row, (h - r) * row), r * row);
-    return LKGL.upload(null, w, h, flipped);
+    // The frame it was taken from is gone after a lost context: the copy is what is made again.
+    return LKGL.upload(function() { return {w: w, h: h, pixels: flipped}; });
   },
 
   lk_gl_delete__deps: ['$LKGL'],
@@ -262,6 +294,7 @@ mergeInto(LibraryManager.library, {
     if (id <= 0 || !LKGL.textures[id]) return;
     LKGL.gl.deleteTexture(LKGL.textures[id]);
     LKGL.textures[id] = null;
+    LKGL.recipes[id] = null;
     LKGL.freeIds.push(id);
   },
 
