@@ -21,6 +21,6 @@ for t in "${targets[@]}"; do
   # A single process prints its total at the end; with workers, the last status line carries it.
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' build-fuzz/$t.long.log | grep -o '[0-9]*$' || true)
   [ -n "$runs" ] || runs=$(grep -o '^#[0-9]*' build-fuzz/$t.long.log | tail -1 | tr -d '#')
-  crashes=$(ls build-fuzz/$t-crash-* 2>/dev/null | wc -l)
+  crashes=$(find build-fuzz -maxdepth 1 -name "$t-crash-*" | wc -l)
   echo "$t: $runs runs, $crashes crash inputs"
 done
