@@ -163,32 +163,6 @@ void FetchHttp::get(const Request& request, Done done) {
     lk_page_fetch(id, request.url.c_str(), static_cast<int>(seconds * 1000));
 }
 
-// ---------------------------------------------------------------- ads
-
-namespace {
-void no_ad(WebState& state, const char* what, const std::string& network, AdFormat format,
-           const std::string& unit, std::function<void(AdOutcome)> done) {
-    log::debug(std::string("ads: no ad network on the web page: ") + what + " " + network + " " +
-               to_string(format) + " " + unit);
-    if (done) state.deliveries.push_back([done = std::move(done)] { done(AdOutcome::failed); });
-}
-}  // namespace
-
-void NoAdNetworks::initialize(const std::string& network, std::function<void(bool)> done) {
-    log::debug("ads: no ad network on the web page: initialize " + network);
-    if (done) state_.deliveries.push_back([done = std::move(done)] { done(false); });
-}
-
-void NoAdNetworks::load(const std::string& network, AdFormat format, const std::string& unit,
-                        std::function<void(AdOutcome)> done) {
-    no_ad(state_, "load", network, format, unit, std::move(done));
-}
-
-void NoAdNetworks::show(const std::string& network, AdFormat format, const std::string& unit,
-                        std::function<void(AdOutcome)> done) {
-    no_ad(state_, "show", network, format, unit, std::move(done));
-}
-
 WebPlatform::WebPlatform(WebState& state, std::string data_dir)
     : storage_(std::move(data_dir)),
       dialogs_(state),
@@ -196,6 +170,6 @@ WebPlatform::WebPlatform(WebState& state, std::string data_dir)
       capture_(state),
       http_(state),
       images_(state),
-      ads_(state) {}
+      ads_(state.deliveries, "the web page") {}
 
 }  // namespace lk::web

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "backends/web/web_state.h"
+#include "platform/services/null_services.h"
 #include "platform/services/platform.h"
 
 namespace lk::web {
@@ -90,23 +91,6 @@ private:
     WebState& state_;
 };
 
-// The web page carries no ad network of its own (the host page shows the ads): every load and show
-// answers failed on a later frame.
-class NoAdNetworks final : public AdNetworks {
-public:
-    explicit NoAdNetworks(WebState& s) : state_(s) {}
-    void initialize(const std::string& network, std::function<void(bool)> done) override;
-    void hide(const std::string&, AdFormat) override {}
-    void watch_app_state(std::function<void(bool)>) override {}
-    void load(const std::string& network, AdFormat format, const std::string& unit,
-              std::function<void(AdOutcome)> done) override;
-    void show(const std::string& network, AdFormat format, const std::string& unit,
-              std::function<void(AdOutcome)> done) override;
-
-private:
-    WebState& state_;
-};
-
 class WebPlatform final : public Platform {
 public:
     WebPlatform(WebState& state, std::string data_dir);
@@ -129,7 +113,8 @@ private:
     WebCapture capture_;
     FetchHttp http_;
     WebImages images_;
-    NoAdNetworks ads_;
+    // The web page carries no ad network of its own: the host page shows the ads.
+    NoAds ads_;
 };
 
 }  // namespace lk::web

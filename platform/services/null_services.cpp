@@ -29,28 +29,26 @@ void UnsupportedHttp::get(const Request& request, Done done) {
     queue_.push_back([done = std::move(done), r] { done(r); });
 }
 
-namespace {
-void no_ad(DeliveryQueue& queue, const char* what, const std::string& network, AdFormat format,
-           const std::string& unit, std::function<void(AdOutcome)> done) {
-    log::debug(std::string("ads: no ad network on this build: ") + what + " " + network + " " +
-               to_string(format) + " " + unit);
-    if (done) queue.push_back([done = std::move(done)] { done(AdOutcome::failed); });
+void NoAds::no_ad(const char* what, const std::string& network, AdFormat format, const std::string& unit,
+                  std::function<void(AdOutcome)> done) {
+    log::debug("ads: no ad network on " + where_ + ": " + what + " " + network + " " + to_string(format) +
+               " " + unit);
+    if (done) queue_.push_back([done = std::move(done)] { done(AdOutcome::failed); });
 }
-}  // namespace
 
 void NoAds::initialize(const std::string& network, std::function<void(bool)> done) {
-    log::debug("ads: no ad network on this build: initialize " + network);
+    log::debug("ads: no ad network on " + where_ + ": initialize " + network);
     if (done) queue_.push_back([done = std::move(done)] { done(false); });
 }
 
 void NoAds::load(const std::string& network, AdFormat format, const std::string& unit,
                  std::function<void(AdOutcome)> done) {
-    no_ad(queue_, "load", network, format, unit, std::move(done));
+    no_ad("load", network, format, unit, std::move(done));
 }
 
 void NoAds::show(const std::string& network, AdFormat format, const std::string& unit,
                  std::function<void(AdOutcome)> done) {
-    no_ad(queue_, "show", network, format, unit, std::move(done));
+    no_ad("show", network, format, unit, std::move(done));
 }
 
 }  // namespace lk

@@ -34,10 +34,12 @@ private:
     DeliveryQueue& queue_;
 };
 
-// A build that carries no ad network: every load and show answers failed on a later frame.
+// A build that carries no ad network: every load and show answers failed on a later frame. `where`
+// names the build in the debug lines ("this build", "the web page").
 class NoAds final : public AdNetworks {
 public:
-    explicit NoAds(DeliveryQueue& queue) : queue_(queue) {}
+    explicit NoAds(DeliveryQueue& queue, std::string where = "this build")
+        : queue_(queue), where_(std::move(where)) {}
     void initialize(const std::string& network, std::function<void(bool)> done) override;
     void hide(const std::string&, AdFormat) override {}
     void watch_app_state(std::function<void(bool)>) override {}
@@ -47,7 +49,10 @@ public:
               std::function<void(AdOutcome)> done) override;
 
 private:
+    void no_ad(const char* what, const std::string& network, AdFormat format, const std::string& unit,
+               std::function<void(AdOutcome)> done);
     DeliveryQueue& queue_;
+    std::string where_;
 };
 
 }  // namespace lk
