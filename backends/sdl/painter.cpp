@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/render/camera.h"
+#include "platform/render/paint_layout.h"
 
 namespace lk::sdl {
 
@@ -11,10 +12,6 @@ namespace {
 
 Uint8 channel(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
-}
-
-float distance(Vec2 a, Vec2 b) {
-    return std::hypot(a.x - b.x, a.y - b.y);
 }
 
 }  // namespace
@@ -45,36 +42,20 @@ void Painter::quad(const DrawItem& item, Vec2 window) {
     if (item.soft_dot) {
         texture = textures_.soft_dot();
     } else if (!item.image.empty()) {
-        Quad q = quad_corners(item);
-        Vec2 tl = world_to_window(q.corner[0], window), tr = world_to_window(q.corner[1], window),
-             bl = world_to_window(q.corner[3], window);
-        texture = textures_.get(item.image, distance(tl, tr), distance(tl, bl));
+        Vec2 shown = shown_pixel_size(item, window);
+        texture = textures_.get(item.image, shown.x, shown.y);
         if (!texture) return;  // missing: warned once by the cache, nothing drawn
     }
     geometry(item, texture, uv, window);
 }
 
 void Painter::text(const DrawItem& item, Vec2 window) {
-    const Affine2& m = item.local_to_world;
-    // Screen pixels per local unit, vertically: the text is rasterised at its shown height.
-    float px_per_world = letterbox(window).h / kViewHeight;
-    float scale = std::hypot(m.c, m.d) * px_per_world;
-    if (scale <= 0) return;
-    int px = static_cast<int>(std::lround(item.font_size * scale));
-    int wrap = item.size.x > 0 ? static_cast<int>(std::lround(item.size.x * scale)) : 0;
-    if (px < 1) return;
-    auto block = text_.get(item.text, px, item.bold, wrap, item.align);
+    auto raster = text_raster(item, window);
+    if (!raster) return;
+    auto block = text_.get(item.text, raster->px, item.bold, raster->wrap, item.align);
     if (!block.texture) return;
-    float tw = block.w / scale, th = block.h / scale;
-    // Lines align inside the box (an unbounded label aligns on its node); the block is centred vertically.
-    float half = item.size.x / 2;
-    float left = item.align == 0 ? -half : item.align == 2 ? half - tw : -tw / 2;
-    DrawItem placed = item;
-    Vec2 centre = m.apply({left + tw / 2, 0});
-    placed.local_to_world.tx = centre.x;
-    placed.local_to_world.ty = centre.y;
-    placed.size = {tw, th};
-    geometry(placed, block.texture, fill_polygon(FillMethod::none, 0, 1), window);
+    geometry(placed_text(item, *raster, block.w, block.h), block.texture,
+             fill_polygon(FillMethod::none, 0, 1), window);
 }
 
 void Painter::geometry(const DrawItem& item, SDL_Texture* texture, const std::vector<Vec2>& uv, Vec2 window) {

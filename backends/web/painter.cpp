@@ -5,14 +5,11 @@
 
 #include "backends/web/js_calls.h"
 #include "platform/render/camera.h"
+#include "platform/render/paint_layout.h"
 
 namespace lk::web {
 
 namespace {
-
-float distance(Vec2 a, Vec2 b) {
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
 
 int pixels(float v) {
     return static_cast<int>(std::lround(v));
@@ -40,36 +37,20 @@ void Painter::quad(const DrawItem& item, Vec2 canvas) {
     if (item.soft_dot) {
         texture = textures_.soft_dot();
     } else if (!item.image.empty()) {
-        Quad q = quad_corners(item);
-        Vec2 tl = world_to_window(q.corner[0], canvas), tr = world_to_window(q.corner[1], canvas),
-             bl = world_to_window(q.corner[3], canvas);
-        texture = textures_.get(item.image, distance(tl, tr), distance(tl, bl));
+        Vec2 shown = shown_pixel_size(item, canvas);
+        texture = textures_.get(item.image, shown.x, shown.y);
         if (!texture) return;  // missing: warned once by the cache, nothing drawn
     }
     geometry(item, texture, uv, canvas);
 }
 
 void Painter::text(const DrawItem& item, Vec2 canvas) {
-    const Affine2& m = item.local_to_world;
-    // Canvas pixels per local unit, vertically: the text is rasterised at its shown height.
-    float px_per_world = letterbox(canvas).h / kViewHeight;
-    float scale = std::hypot(m.c, m.d) * px_per_world;
-    if (scale <= 0) return;
-    int px = pixels(item.font_size * scale);
-    int wrap = item.size.x > 0 ? pixels(item.size.x * scale) : 0;
-    if (px < 1) return;
-    auto block = text_.get(item.text, px, item.bold, wrap, item.align);
+    auto raster = text_raster(item, canvas);
+    if (!raster) return;
+    auto block = text_.get(item.text, raster->px, item.bold, raster->wrap, item.align);
     if (!block.texture) return;
-    float tw = static_cast<float>(block.w) / scale, th = static_cast<float>(block.h) / scale;
-    // Lines align inside the box (an unbounded label aligns on its node); the block is centred vertically.
-    float half = item.size.x / 2;
-    float left = item.align == 0 ? -half : item.align == 2 ? half - tw : -tw / 2;
-    DrawItem placed = item;
-    Vec2 centre = m.apply({left + tw / 2, 0});
-    placed.local_to_world.tx = centre.x;
-    placed.local_to_world.ty = centre.y;
-    placed.size = {tw, th};
-    geometry(placed, block.texture, fill_polygon(FillMethod::none, 0, 1), canvas);
+    geometry(placed_text(item, *raster, block.w, block.h), block.texture,
+             fill_polygon(FillMethod::none, 0, 1), canvas);
 }
 
 void Painter::geometry(const DrawItem& item, int texture, const std::vector<Vec2>& uv, Vec2 canvas) {
