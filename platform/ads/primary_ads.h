@@ -37,6 +37,7 @@ enum class AdPosition { top_left };
 class PrimaryAds {
 public:
     explicit PrimaryAds(AdNetworks& networks) : networks_(networks) {}
+    ~PrimaryAds() { queue_->close(); }
     PrimaryAds(const PrimaryAds&) = delete;
     PrimaryAds& operator=(const PrimaryAds&) = delete;
 

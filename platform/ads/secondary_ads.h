@@ -40,6 +40,7 @@ class SecondaryAds {
 public:
     enum class BannerPosition { top_left };
     explicit SecondaryAds(AdNetworks& networks) : networks_(networks) {}
+    ~SecondaryAds() { queue_->close(); }
     SecondaryAds(const SecondaryAds&) = delete;
     SecondaryAds& operator=(const SecondaryAds&) = delete;
 

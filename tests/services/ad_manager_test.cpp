@@ -65,6 +65,20 @@ TEST_F(AdManager, PrimaryCompletionFromAnotherThreadActsOnlyAtTheNextFrame) {
     EXPECT_TRUE(logged(lk::LogLevel::debug, "App State is Foreground"));
 }
 
+// Ads hold their network's queue and waiting events hold ads: a network gone with events still
+// waiting must not leave that ring alive, nor run what was waiting.
+TEST_F(AdManager, ANetworkGoneWithEventsWaitingKeepsNothingAlive) {
+    std::weak_ptr<lk::ads::MainThreadQueue> queue;
+    int ran = 0;
+    {
+        lk::ads::PrimaryAds primary(ads());
+        queue = primary.queue();
+        primary.run_on_main_thread([held = queue.lock(), &ran] { ++ran; });
+    }
+    EXPECT_TRUE(queue.expired());
+    EXPECT_EQ(ran, 0);
+}
+
 TEST_F(AdManager, RewardedRequestsTakeTheNetworkTheFlagsAndLoadsAllow) {
     struct Case {
         const char* name;

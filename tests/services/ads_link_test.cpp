@@ -25,14 +25,17 @@ TEST_F(AdsLinkTest, RequestsReachTheSceneAdManagerOrSayThereIsNone) {
         {"no ad manager", Manager::none, false},
     };
     struct Request {
-        void (Global::*call)();
+        void (*call)(Global&);
         AdFormat format;
         const char* missing_line;
     };
     const Request requests[] = {
-        {&Global::ita_mid_call, AdFormat::interstitial, "ita_mid_call: no ad manager"},
-        {&Global::ShowInterestialAds, AdFormat::interstitial, "ShowInterestialAds: no ad manager"},
-        {&Global::ShowRewardedAds, AdFormat::rewarded, "ShowRewardedAds: no ad manager"},
+        {[](Global& global) { global.ita_mid_call(); }, AdFormat::interstitial,
+         "ita_mid_call: no ad manager"},
+        {[](Global& global) { global.ShowInterestialAds(); }, AdFormat::interstitial,
+         "ShowInterestialAds: no ad manager"},
+        {[](Global& global) { global.ShowRewardedAds(); }, AdFormat::rewarded,
+         "ShowRewardedAds: no ad manager"},
     };
     for (const Case& c : cases) {
         for (const Request& r : requests) {
@@ -46,7 +49,7 @@ TEST_F(AdsLinkTest, RequestsReachTheSceneAdManagerOrSayThereIsNone) {
             run_for(0.2f);
             log->lines.clear();
             int before = ads().count("show", r.format);
-            (g->*r.call)();
+            r.call(*g);
             run_for(0.1f);
             EXPECT_EQ(ads().count("show", r.format) - before, c.shown ? 1 : 0);
             EXPECT_EQ(logged(lk::LogLevel::debug, r.missing_line), !c.shown);
