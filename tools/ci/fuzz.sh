@@ -6,7 +6,7 @@ cd "$(dirname "$0")/../.."
 bash tools/ci/need.sh clang libclang-rt-14-dev
 out="${FUZZ_BUILD:-build-fuzz}"
 seconds="${FUZZ_SECONDS:-20}"
-targets=(save_reader scene_loader replay_parser remote_table)
+targets=(save_reader scene_loader replay_parser remote_table scene_play)
 CC=clang CXX=clang++ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLATCHKEY_FUZZ=ON \
     -DLATCHKEY_TESTS=OFF -DLATCHKEY_BENCH=OFF -DLATCHKEY_SDL=OFF >/dev/null
 cmake --build "$out" -j "${JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
