@@ -13,22 +13,17 @@
 #include "app/register_components.h"
 #include "backends/headless/headless_platform.h"
 #include "core/global.h"
+#include "fuzz/quiet_log.h"
 #include "platform/core/class_state.h"
 #include "platform/core/world.h"
-#include "platform/log/log.h"
 #include "services/remote_ad_table.h"
 
 namespace {
 
-// Log lines are not what is tried here, and keeping them would grow without end.
-struct Quiet final : lk::LogSink {
-    void write(lk::LogLevel, std::string_view) override {}
-};
-
 struct Scene {
     Scene() {
         lk::register_all_components();
-        lk::log::set_sink(std::make_shared<Quiet>());
+        fuzz::quiet_log();
         dir = std::filesystem::temp_directory_path() / ("latchkey-fuzz-table-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         platform = std::make_unique<lk::HeadlessPlatform>(dir.string());

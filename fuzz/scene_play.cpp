@@ -16,8 +16,8 @@
 #include "app/game_session.h"
 #include "app/register_components.h"
 #include "backends/headless/replay.h"
+#include "fuzz/quiet_log.h"
 #include "platform/core/class_state.h"
-#include "platform/log/log.h"
 #include "platform/scene/loader.h"
 
 namespace {
@@ -28,10 +28,6 @@ using Json = nlohmann::ordered_json;
 const fs::path kContent = fs::path(LATCHKEY_SOURCE_DIR) / "content";
 // The opening of the walkthrough: enough to start, tap through the first rooms and open views.
 constexpr int kReplayLines = 70;
-
-struct Quiet final : lk::LogSink {
-    void write(lk::LogLevel, std::string_view) override {}
-};
 
 std::string read(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -91,7 +87,7 @@ void leaves(Json& j, const Json::json_pointer& at, std::vector<Json::json_pointe
 struct Game {
     Game() {
         lk::register_all_components();
-        lk::log::set_sink(std::make_shared<Quiet>());
+        fuzz::quiet_log();
         scene = flattened(kContent / "scenes" / "main.json");
         // Includes are gone, so the scene's own file names resolve from the content folder.
         leaves(scene, Json::json_pointer(), spots, names);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages named on the command line that are missing (CI steps beyond the test
-# command: clang for the build matrix and the fuzz targets). Run as root or with sudo.
+# Installs the Debian packages named on the command line that are missing: the set-up's list
+# (tools/setup.sh) and CI steps beyond the test command (clang for the matrix and fuzzing). Run as root or with sudo.
 set -euo pipefail
 missing=()
 for p in "$@"; do
