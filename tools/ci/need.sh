@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages named on the command line that are missing: the set-up's list
-# (tools/setup.sh) and CI steps beyond the test command (clang for the matrix and fuzzing). Run as root or with sudo.
+# (tools/setup.sh) and the CI steps beyond the test command (clang for the matrix and fuzzing).
+# Run as root or with sudo.
 set -euo pipefail
 missing=()
 for p in "$@"; do
