@@ -43,14 +43,16 @@ std::string RasterCache::path(std::string_view svg, int width) const {
 }
 
 SurfacePtr RasterCache::load(std::string_view svg, int width) const {
-    if (!enabled()) return nullptr;
+    // Without a width there is nothing to hold the file's size against.
+    if (!enabled() || width <= 0) return nullptr;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path(svg, width).c_str(), "rb"),
                                                        &std::fclose);
     if (!in) return nullptr;
     Header h{};
     if (std::fread(&h, sizeof h, 1, in.get()) != 1) return nullptr;
-    if (h.magic != kMagic || h.version != kVersion || h.key != key(svg) || h.width == 0 || h.height == 0 ||
-        h.width > kMaxSide || h.height > kMaxSide || SDL_BYTESPERPIXEL(h.format) != 4)
+    if (h.magic != kMagic || h.version != kVersion || h.key != key(svg) ||
+        h.width != static_cast<std::uint32_t>(width) || h.height == 0 || h.width > kMaxSide ||
+        h.height > kMaxSide || SDL_BYTESPERPIXEL(h.format) != 4)
         return nullptr;
     SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(h.width), static_cast<int>(h.height), 32,
                                                 h.format));
@@ -70,7 +72,7 @@ SurfacePtr RasterCache::load(std::string_view svg, int width) const {
 }
 
 void RasterCache::store(std::string_view svg, int width, SDL_Surface& pixels) const {
-    if (!enabled() || SDL_BYTESPERPIXEL(pixels.format->format) != 4) return;
+    if (!enabled() || width <= 0 || SDL_BYTESPERPIXEL(pixels.format->format) != 4) return;
     std::error_code ec;
     std::filesystem::create_directories(dir_, ec);
     std::string final_path = path(svg, width);

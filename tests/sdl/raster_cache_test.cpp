@@ -80,6 +80,18 @@ TEST(RasterCache, KeepsPixelsAndIgnoresDamagedOrForeignFiles) {
                                std::filesystem::copy_options::overwrite_existing);
     EXPECT_FALSE(cache.load("<svg/>", 4));
     EXPECT_TRUE(cache.load(svg, 4)) << "a fresh store mends the entry";
+
+    // A whole, well-formed file of another size under this width's name is a miss, never pixels of
+    // the wrong size; the next store replaces it.
+    sdl::SurfacePtr small(SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_ABGR8888));
+    ASSERT_TRUE(small);
+    cache.store(svg, 4, *small);
+    EXPECT_FALSE(cache.load(svg, 4)) << "2x2 pixels kept for a width of 4";
+    cache.store(svg, 4, *s);
+    ASSERT_TRUE(cache.load(svg, 4));
+    EXPECT_EQ(cache.load(svg, 4)->w, 4);
+    cache.store(svg, 0, *s);
+    EXPECT_FALSE(cache.load(svg, 0)) << "no width asked: nothing to compare the file with";
     for (auto& e : std::filesystem::directory_iterator(dir))
         EXPECT_EQ(e.path().extension(), ".raster") << "no temporary file is left behind";
 
