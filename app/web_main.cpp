@@ -13,6 +13,7 @@
 #include "app/settings_file.h"
 #include "backends/headless/replay.h"
 #include "backends/web/web_backend.h"
+#include "outreach/host_calls.h"
 #include "platform/core/probes.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -20,7 +21,6 @@
 #include "platform/physics/box_collider.h"
 #include "platform/render/camera.h"
 #include "rooms/url_opener.h"
-#include "services/host_calls.h"
 
 extern "C" void lk_page_fail(const char* message);
 
@@ -172,7 +172,7 @@ int main() {
         lk::log::warning("the browser gives no storage for saves: progress lasts only until the page closes");
     rooms::set_page_url_opener(std::make_shared<PageOpener>(g_session->platform().device()));
     backend().on_host_call([](const lk::web::HostCall& c) {
-        services::call_from_host(g_session->world(), c.method, c.argument, c.has_argument);
+        outreach::call_from_host(g_session->world(), c.method, c.argument, c.has_argument);
     });
     emscripten_set_main_loop(animation_frame, 0, false);
     return 0;

@@ -292,7 +292,7 @@ public:
     // Starts the remote ad configuration request (through ads_link).
     void remote_config_request();
 
-    // ---- ad pacing, the remote ad table and the more-games panel (defined in services/)
+    // ---- ad pacing, the remote ad table and the more-games panel (defined in outreach/)
     void Complete_Page_ad_calling();
     void open_new_bg_ad_fun();
     void Get_Ad_Provider();

@@ -12,7 +12,7 @@ struct MenuLink {
     virtual void walkthrough_fun(Global& global) = 0;
 };
 
-// The ad manager and the remote table (services/).
+// The ad manager and the remote table (outreach/).
 struct AdsLink {
     virtual ~AdsLink() = default;
     // Asks the scene's ad manager for an interstitial / a rewarded video; false when it has none.

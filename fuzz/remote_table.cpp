@@ -14,9 +14,9 @@
 #include "backends/headless/headless_platform.h"
 #include "core/global.h"
 #include "fuzz/quiet_log.h"
+#include "outreach/remote_ad_table.h"
 #include "platform/core/class_state.h"
 #include "platform/core/world.h"
-#include "services/remote_ad_table.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "core/game_util.h"
 #include "core/global.h"
 #include "core/scene_resources.h"
+#include "outreach/my_screenshot.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
 #include "platform/physics/box_collider.h"
@@ -13,7 +14,6 @@
 #include "rooms/scene_util.h"
 #include "rooms/seen_list.h"
 #include "rooms/view_tweens.h"
-#include "services/my_screenshot.h"
 
 using rooms::child_of;
 using rooms::set_active;

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
 
-game=(core services rooms items puzzles menus aids app)
+game=(core outreach rooms items puzzles menus aids app)
 dirs=()
 for d in "${game[@]}"; do [ -d "$d" ] && dirs+=("$d"); done
 [ ${#dirs[@]} -gt 0 ] || { echo "calls: no game folders under $(pwd)"; exit 1; }

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
 
-layers=(platform core services rooms items puzzles menus aids app)
+layers=(platform core outreach rooms items puzzles menus aids app)
 
 allowed_for() {  # folder -> space-separated folders it may include
     local dir=$1 out="" l

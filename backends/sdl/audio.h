@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/platform.h"
+#include "platform/services/audio_device.h"
 
 namespace lk::sdl {
 

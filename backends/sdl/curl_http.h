@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/services/platform.h"
+#include "platform/services/http.h"
 
 typedef void CURL;
 typedef void CURLM;

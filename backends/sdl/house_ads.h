@@ -15,7 +15,7 @@
 
 #include "backends/sdl/overlay.h"
 #include "backends/sdl/state.h"
-#include "platform/services/platform.h"
+#include "platform/services/ad_networks.h"
 
 namespace lk::sdl {
 

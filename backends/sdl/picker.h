@@ -7,7 +7,7 @@
 
 #include "backends/sdl/overlay.h"
 #include "backends/sdl/state.h"
-#include "platform/services/platform.h"
+#include "platform/services/dialogs.h"
 
 namespace lk::sdl {
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/ads/main_thread_queue.h"
-#include "platform/services/platform.h"
+#include "platform/services/ad_networks.h"
 
 namespace lk::ads {
 

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "platform/services/data_folder.h"
-#include "platform/services/platform.h"
+#include "platform/services/storage.h"
 
 namespace lk {
 

@@ -6,7 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/services/platform.h"
+#include "platform/services/ad_networks.h"
+#include "platform/services/host_bridge.h"
+#include "platform/services/http.h"
 
 namespace lk {
 

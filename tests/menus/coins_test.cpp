@@ -5,7 +5,7 @@
 #include "items/property.h"
 #include "menus/solved_counter.h"
 #include "menus_world.h"
-#include "services/nimbus_ads.h"
+#include "outreach/nimbus_ads.h"
 #include "support/temp_dir.h"
 
 using namespace menus_test;

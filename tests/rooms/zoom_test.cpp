@@ -1,11 +1,11 @@
 #include <algorithm>
 
+#include "outreach/my_screenshot.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/animation.h"
 #include "platform/render/particles.h"
 #include "rooms/zoom_touch.h"
 #include "rooms_world.h"
-#include "services/my_screenshot.h"
 
 using namespace rooms_test;
 

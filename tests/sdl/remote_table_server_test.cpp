@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "backends/sdl/curl_http.h"
-#include "services/services_fixture.h"
+#include "outreach/outreach_fixture.h"
 #include "support/local_http_server.h"
 #include "support/sheet_json.h"
 
@@ -21,7 +21,7 @@ std::string sheet_id(const std::string& name) {
     return id;
 }
 
-struct RemoteTableServer : services_test::ServicesFixture {
+struct RemoteTableServer : outreach_test::OutreachFixture {
     // Runs the game with the table answered by `answer` until the request has ended.
     void run(const std::string& name, LocalHttpServer::Answer answer) {
         restart();

@@ -17,7 +17,7 @@ cases=(
     'core/a.cpp|if (!call_component("box_add", "i_remove", "")) return;|core/a.cpp:1: call the operation directly'
     'rooms/a.cpp|rooms::call_global(*g, "open_new_bg_ad_fun");|rooms/a.cpp:1: call the operation directly'
     'items/a.cpp|call_named(zc, "Container_Zoom", "zoom_book_checker");|items/a.cpp:1: call the operation directly'
-    'services/a.cpp|Global::remote_config_hook = nullptr;|services/a.cpp:1: call the operation directly'
+    'outreach/a.cpp|Global::remote_config_hook = nullptr;|outreach/a.cpp:1: call the operation directly'
     'menus/a.cpp|lk::Registry::instance().call(*g, "coin_update", "", &e);|menus/a.cpp:1: call the operation directly'
     # The runtime is where content-named calls are made.
     'platform/a.cpp|Registry::instance().call(*target, a.operation, a.argument, &err);|'

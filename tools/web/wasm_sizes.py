@@ -29,7 +29,7 @@ GROUPS = [
     ("std::string/format", r"std::__2::(basic_string|to_string|__itoa|to_chars|from_chars|__floating|"
                            r"char_traits)"),
     ("game: core", r"^(Global|Title|AudioManager|SceneResources|core::)|Global::"),
-    ("game: rooms/items/puzzles/menus/services", r"^(rooms::|items::|puzzles::|menus::|services::|Zoom_Touch|"
+    ("game: rooms/items/puzzles/menus/outreach", r"^(rooms::|items::|puzzles::|menus::|outreach::|Zoom_Touch|"
                                                 r"Bg|Object_Collect|Inventory|Hit|Door|Click_fun|Box_add|Property|"
                                                 r"My|Number|Swap|move_puzzle|Container|Area|Left|Coin|Skip|"
                                                 r"Puzzle|Side|Menu|RV|Popup)"),

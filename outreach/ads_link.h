@@ -1,0 +1,17 @@
+#pragma once
+// What core reaches in the ad services through Global::ads_link.
+#include "core/layer_links.h"
+
+namespace outreach {
+
+class AdsCalls : public AdsLink {
+public:
+    bool show_interstitial(Global& g) override;
+    bool show_rewarded(Global& g) override;
+    void remote_config_request(Global& g) override;
+};
+
+// The one outreach/ installs.
+AdsCalls& ads_calls();
+
+}  // namespace outreach

@@ -1,0 +1,55 @@
+// The more-games panel: six tiles with icons and store links, which the remote table may replace.
+#include "outreach/more_games.h"
+#include "core/global.h"
+#include "outreach/image_downloader.h"
+#include "platform/core/node.h"
+#include "platform/core/world.h"
+#include "platform/log/log.h"
+#include "platform/render/visuals.h"
+#include "platform/services/platform.h"
+
+namespace more_games {
+
+std::string default_link(const lk::Settings& settings, std::size_t k) {
+    static const AdsState built_in{};
+    return settings.service("more_games.link" + std::to_string(k + 1),
+                            built_in.game_link_arr[k].value_or(""));
+}
+
+void apply_link_settings(const lk::Settings& settings) {
+    for (std::size_t k = 0; k < 6; ++k)
+        Global::game_link_arr[k] = default_link(settings, k);
+}
+
+}  // namespace more_games
+
+void Global::more_game_refresh() {
+    for (int k = 1; k <= 6; ++k) {
+        const auto& address = game_icon_arr[static_cast<std::size_t>(k - 1)];
+        // A cell the table did not have ends the refresh; tiles before it keep their downloads.
+        if (!address) return;
+        if (address->find("Icon_Link") != std::string::npos) continue;
+        lk::Node* tile = static_cast<std::size_t>(k) <= android_promotion_arr.size()
+                             ? android_promotion_arr[static_cast<std::size_t>(k - 1)].get()
+                             : nullptr;
+        lk::Node* icon = tile ? tile->find_child("Icon") : nullptr;
+        lk::Image* image = icon ? icon->get<lk::Image>() : nullptr;
+        if (!image) {
+            lk::log::warning("more games: tile " + std::to_string(k) + " has no Icon image");
+            continue;
+        }
+        lk::log::debug(node().name() + "game..." + std::to_string(k) + "...url..." + *address);
+        std::string own = image->image;
+        image_downloader::fetch(world(), *address, *image, own, own, /*cache=*/false);
+    }
+}
+
+void Global::moregames_link(int num) {
+    if (num < 1 || num > 6) {
+        lk::log::warning("more games: no tile " + std::to_string(num));
+        return;
+    }
+    const auto& link = game_link_arr[static_cast<std::size_t>(num - 1)];
+    std::string address = link && !link->empty() ? *link : more_games::default_link(world().settings(), 0);
+    world().platform().device().open_url(address);
+}

@@ -1,6 +1,0 @@
-#pragma once
-// Registers the service components (the ad manager, screen capture) and their Global fields and
-// operations.
-void register_services_components();
-// Their class-wide state back to its initial values (fresh process state).
-void reset_services_class_state();
