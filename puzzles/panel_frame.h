@@ -127,13 +127,9 @@ protected:
         invoke("open_fun", open_delay);
     }
 
-    // The node whose collider lies under the pointer when the primary button went down this frame.
-    lk::Node* node_under_new_press() {
-        lk::Input& in = world().input();
-        if (!in.primary_down_this_frame()) return nullptr;
-        lk::BoxCollider* c = world().physics().collider_at(in.pointer_world());
-        return c ? &c->node() : nullptr;
-    }
+    // The node that took a press that went down this frame. Not whatever lies under the finger now:
+    // a press that opened this view was the hotspot's, however quickly it was let go.
+    lk::Node* node_under_new_press() { return world().input().node_pressed_this_frame(); }
     static bool named(const lk::Node* n, const char* name) { return n && n->name() == name; }
 
     // ---- the standard forms, shared by the kinds that use them unchanged

@@ -95,9 +95,12 @@ std::string parse_step(const std::string& text, ReplayStep& step) {
         if (s > kMaxWaitSeconds) return "a wait of " + words[1] + " s is longer than a day";
         step.op = ReplayOp::wait;
         step.seconds = static_cast<float>(s);
-    } else if (cmd == "tap" || cmd == "press" || cmd == "release") {
+    } else if (cmd == "tap" || cmd == "tap-quick" || cmd == "press" || cmd == "release") {
         if (auto e = want_args(1, (cmd + " PATH").c_str()); !e.empty()) return e;
-        step.op = cmd == "tap" ? ReplayOp::tap : cmd == "press" ? ReplayOp::press : ReplayOp::release;
+        step.op = cmd == "tap"         ? ReplayOp::tap
+                  : cmd == "tap-quick" ? ReplayOp::tap_quick
+                  : cmd == "press"     ? ReplayOp::press
+                                       : ReplayOp::release;
         step.path = words[1];
     } else if (cmd == "drag") {
         if (auto e = want_args(2, "drag item:N PATH"); !e.empty()) return e;
@@ -222,6 +225,14 @@ std::optional<Stop> Runner::run(const ReplayStep& s) {
             if (auto e = collider_point(s.path, true, px)) return e;
             press_at(px);
             return release_at(px);
+        case ReplayOp::tap_quick:
+            // A quick finger or a slow phone: the press and the release reach the game in one frame.
+            if (auto e = collider_point(s.path, true, px)) return e;
+            input().pointer_move(px);
+            input().pointer_down(px);
+            input().pointer_up(px);
+            frame();
+            return std::nullopt;
         case ReplayOp::press:
             if (auto e = collider_point(s.path, true, px)) return e;
             return press_at(px);

@@ -1,8 +1,8 @@
 #pragma once
 // Replay scripts: one step a line, '#' starts a comment.
-//   wait 1.5 | tap PATH | press PATH | release PATH | drag item:7 PATH | tap-at 800 360 | key back
-//   key left|right|up|down|tab|shift-tab|enter|h | key-down NAME | key-up NAME | fingers N
-//   expect FIELD=VALUE | expect active PATH=true|false | screenshot FILE
+//   wait 1.5 | tap PATH | tap-quick PATH | press PATH | release PATH | drag item:7 PATH
+//   tap-at 800 360 | key back | key left|right|up|down|tab|shift-tab|enter|h | key-down NAME
+//   key-up NAME | fingers N | expect FIELD=VALUE | expect active PATH=true|false | screenshot FILE
 // The game registers resolvers that answer `expect FIELD=...` and that find an item's icon for `drag`.
 //
 // Exit codes of a run: 0 every step ran and every expect held; 2 the script is malformed or names a
@@ -27,6 +27,7 @@ class Node;
 enum class ReplayOp {
     wait,
     tap,
+    tap_quick,  // press and release in one frame
     press,
     release,
     drag,
@@ -46,7 +47,7 @@ struct ReplayStep {
     int line = 0;         // 1-based line in the script
     std::string text;     // the line as written, without its comment
     float seconds = 0;    // wait
-    std::string path;     // tap, press, release, drag target, expect active, screenshot file
+    std::string path;     // tap, tap-quick, press, release, drag target, expect active, screenshot file
     int item = 0;         // drag; the key (lk::Key) of key steps; the finger count
     Vec2 design_point{};  // tap-at, in design pixels
     std::string field;    // expect

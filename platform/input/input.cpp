@@ -45,6 +45,11 @@ Node* Input::pressed_node() const {
     return c ? &c->node() : nullptr;
 }
 
+Node* Input::node_pressed_this_frame() const {
+    BoxCollider* c = pressed_this_frame_.get();
+    return c && c->is_active_and_enabled() ? &c->node() : nullptr;
+}
+
 namespace {
 template <class Fn>
 void each_component(BoxCollider* target, Fn fn) {
@@ -60,6 +65,7 @@ void each_component(BoxCollider* target, Fn fn) {
 void Input::begin_frame() {
     primary_down_frame_ = primary_up_frame_ = back_frame_ = false;
     pressed_keys_.fill(false);
+    pressed_this_frame_ = nullptr;
     auto events = std::move(queue_);
     queue_.clear();
     for (auto& e : events)
@@ -103,6 +109,7 @@ void Input::route(const Event& e) {
             held_ = true;
             primary_down_frame_ = true;
             pressed_ = world_.physics().collider_at(ev.world);
+            pressed_this_frame_ = pressed_;
             each_component(pressed_.get(), [&](Component& c) { c.on_pointer_down(ev); });
             break;
         }

@@ -52,6 +52,10 @@ public:
     Vec2 to_window(Vec2 world) const;
     // The node whose collider took the current press (null when none).
     Node* pressed_node() const;
+    // The node whose collider took a press that went down this frame, released since or not. Null
+    // once that collider is hidden or switched off: the press was spent on closing or leaving its
+    // screen, and whatever lies under the finger in the next screen must not take it too.
+    Node* node_pressed_this_frame() const;
 
     // --- from the world
     void begin_frame();
@@ -72,6 +76,7 @@ private:
     Vec2 pointer_{800, 360};
     std::vector<Event> queue_;
     Ref<BoxCollider> pressed_;
+    Ref<BoxCollider> pressed_this_frame_;
     Ref<BoxCollider> hover_;
     bool held_ = false;
     bool primary_down_frame_ = false;

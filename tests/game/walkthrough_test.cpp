@@ -59,6 +59,27 @@ TEST(Walkthrough, PlaysTheShippedGameToTheCompletionPage) {
     EXPECT_EQ(end_state_hash(dir), kGoldenEndState) << "the walkthrough's final save changed";
 }
 
+// A quick finger or a slow phone delivers a tap's press and release in one frame: each tap must
+// still do exactly one thing, so the game ends as the walkthrough's own taps end it.
+TEST(Walkthrough, EveryTapMadeInOneFrameStillFinishes) {
+    std::ifstream in(kWalkthrough);
+    std::string line, quick;
+    int taps = 0;
+    while (std::getline(in, line)) {
+        if (line.rfind("tap ", 0) == 0) {
+            line = "tap-quick " + line.substr(4);
+            ++taps;
+        }
+        quick += line + "\n";
+    }
+    ASSERT_GT(taps, 0) << "the walkthrough has no taps";
+    std::string dir = lk::test::fresh_temp_dir("walkthrough_quick");
+    std::ofstream(dir + "/quick.replay") << quick;
+    std::string output;
+    EXPECT_EQ(play(dir + "/quick.replay", dir, output), 0) << output;
+    EXPECT_EQ(end_state_hash(dir), kGoldenEndState);
+}
+
 TEST(Walkthrough, AStopHalfwayResumesInANewProcessAndFinishes) {
     std::ifstream in(kWalkthrough);
     std::string line, first, second;

@@ -19,6 +19,7 @@ TEST(ReplayParse, EveryStepKindWithCommentsAndBlankLines) {
         "release Bg1/a\n"
         "drag item:7 Bg2/board3\n"
         "tap-at 800 360.5\n"
+        "tap-quick Bg1/zoom4\n"
         "key back\n"
         "expect obj_arr[12]=true\n"
         "expect inv_arr = 0,0,0,0,0,12\n"
@@ -27,7 +28,7 @@ TEST(ReplayParse, EveryStepKindWithCommentsAndBlankLines) {
     ReplayScript s;
     ReplayError e;
     ASSERT_TRUE(parse_replay(text, s, e)) << e.text();
-    ASSERT_EQ(s.steps.size(), 11u);
+    ASSERT_EQ(s.steps.size(), 12u);
     const auto& st = s.steps;
     EXPECT_EQ(st[0].op, ReplayOp::wait);
     EXPECT_FLOAT_EQ(st[0].seconds, 1.5f);
@@ -41,18 +42,20 @@ TEST(ReplayParse, EveryStepKindWithCommentsAndBlankLines) {
     EXPECT_EQ(st[4].path, "Bg2/board3");
     EXPECT_EQ(st[5].op, ReplayOp::tap_at);
     EXPECT_EQ(st[5].design_point, (Vec2{800, 360.5f}));
-    EXPECT_EQ(st[6].op, ReplayOp::key_back);
-    EXPECT_EQ(st[7].op, ReplayOp::expect_field);
-    EXPECT_EQ(st[7].field, "obj_arr[12]");
-    EXPECT_EQ(st[7].value, "true");
-    EXPECT_EQ(st[8].field, "inv_arr");
-    EXPECT_EQ(st[8].value, "0,0,0,0,0,12");
-    EXPECT_EQ(st[9].op, ReplayOp::expect_active);
-    EXPECT_EQ(st[9].path, "Bg1");
-    EXPECT_EQ(st[9].value, "false");
-    EXPECT_EQ(st[10].op, ReplayOp::screenshot);
-    EXPECT_EQ(st[10].path, "out dir/shot.png");
-    EXPECT_EQ(st[10].line, 13);
+    EXPECT_EQ(st[6].op, ReplayOp::tap_quick);
+    EXPECT_EQ(st[6].path, "Bg1/zoom4");
+    EXPECT_EQ(st[7].op, ReplayOp::key_back);
+    EXPECT_EQ(st[8].op, ReplayOp::expect_field);
+    EXPECT_EQ(st[8].field, "obj_arr[12]");
+    EXPECT_EQ(st[8].value, "true");
+    EXPECT_EQ(st[9].field, "inv_arr");
+    EXPECT_EQ(st[9].value, "0,0,0,0,0,12");
+    EXPECT_EQ(st[10].op, ReplayOp::expect_active);
+    EXPECT_EQ(st[10].path, "Bg1");
+    EXPECT_EQ(st[10].value, "false");
+    EXPECT_EQ(st[11].op, ReplayOp::screenshot);
+    EXPECT_EQ(st[11].path, "out dir/shot.png");
+    EXPECT_EQ(st[11].line, 14);
 }
 
 TEST(ReplayParse, KeysAndFingers) {
@@ -83,6 +86,7 @@ TEST(ReplayParse, BadLinesAreLocated) {
         {"wait 1e9", "longer than a day"},
         {"tap", "expected 'tap PATH'"},
         {"tap a b", "expected 'tap PATH'"},
+        {"tap-quick", "expected 'tap-quick PATH'"},
         {"drag 7 Bg2", "'7' is not 'item:N'"},
         {"drag item:x Bg2", "'item:x' is not"},
         {"drag item:-1 Bg2", "'item:-1' is not"},

@@ -105,6 +105,13 @@ TEST_F(ReplayRun, TapsPressesAndTapsAtClickTheCollider) {
     EXPECT_EQ(clicks(), 3);
 }
 
+TEST_F(ReplayRun, AQuickTapPressesAndReleasesInOneFrame) {
+    auto r = run("tap-quick Room/Box\nexpect clicks[Room/Box]=1\n");
+    EXPECT_TRUE(r.ok()) << r.message;
+    EXPECT_EQ(r.frames, 1);
+    EXPECT_EQ(run("tap-quick Room/Ghost\n").message, "line 1: node 'Room/Ghost' is hidden");
+}
+
 TEST_F(ReplayRun, PressThenReleaseElsewhereIsNoClick) {
     auto r = run("press Room/Box\nrelease Room/Board\n");
     EXPECT_TRUE(r.ok()) << r.message;

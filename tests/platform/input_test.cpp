@@ -110,6 +110,59 @@ TEST_F(InputTest, HiddenCollidersTakeNoPointerAndWindowPixelsMapThroughTheLetter
     EXPECT_FALSE(world.input().primary_down_this_frame());
 }
 
+// A "hotspot" whose release hides its room and shows a "view" with a "piece" under the same point.
+class OpensView : public Component {
+public:
+    static void reflect(Reflector<OpensView>&) {}
+    void on_pointer_up(const PointerEvent&) override {
+        node().parent()->set_active(false);
+        world().root().find("view")->set_active(true);
+    }
+};
+// What a panel that reads the pointer each frame would take as its press.
+class PressReader : public Component {
+public:
+    static void reflect(Reflector<PressReader>&) {}
+    void on_tick(float) override {
+        if (Node* n = world().input().node_pressed_this_frame()) seen.push_back(n->name());
+    }
+    std::vector<std::string> seen;
+};
+
+TEST_F(InputTest, APressSpentOnLeavingItsScreenReachesNothingInTheNext) {
+    Registry::instance().add<OpensView>("OpensView");
+    Registry::instance().add<PressReader>("PressReader");
+    auto root = std::make_unique<Node>("root");
+    Node& room = root->add_child("room");
+    box(room, "hotspot", 0, 0, 1).add<OpensView>();
+    Node& view = root->add_child("view");
+    box(view, "piece", 0, 0, 5);
+    box(view, "other", 3, 0, 5);
+    auto& reader = view.add<PressReader>();
+    view.set_active(false);
+    world.set_root(std::move(root));
+
+    // Press and release in one frame, as a quick finger or a slow phone sends them.
+    world.input().pointer_down(px(0, 0));
+    world.input().pointer_up(px(0, 0));
+    step();
+    ASSERT_TRUE(world.root().find("view")->active_self());
+    EXPECT_TRUE(world.input().primary_down_this_frame());
+    EXPECT_EQ(world.input().node_pressed_this_frame(), nullptr) << "the press was the hotspot's";
+    EXPECT_TRUE(reader.seen.empty());
+
+    // In the view, quick and slow presses alike are the piece's, for that frame only.
+    world.input().pointer_down(px(0, 0));
+    world.input().pointer_up(px(0, 0));
+    step();
+    world.input().pointer_down(px(3, 0));
+    step();
+    step();
+    world.input().pointer_up(px(3, 0));
+    step();
+    EXPECT_EQ(reader.seen, (std::vector<std::string>{"piece", "other"}));
+}
+
 TEST_F(InputTest, TriggerEnterAndExitWhileDragging) {
     auto root = std::make_unique<Node>("root");
     Node& icon = box(*root, "icon", -4, 0, 1, true);
