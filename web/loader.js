@@ -46,11 +46,17 @@
          'Try a current version of Chrome, Firefox, Safari or Edge.');
     return;
   }
-  if (!canvas.getContext('webgl')) {
+  // The probe has a canvas of its own, given back at once: the game's canvas gets its context, with the
+  // game's settings, from the game.
+  var probe = document.createElement('canvas').getContext('webgl');
+  if (!probe) {
     fail('This browser cannot draw the game: WebGL is switched off or not supported. ' +
          'Turn on hardware acceleration in the browser settings, or try another browser.');
     return;
   }
+  var release = probe.getExtension('WEBGL_lose_context');
+  if (release) release.loseContext();
+  probe = null;
 
   // The body of `url`, counting its bytes as they arrive.
   function download(url, onBytes) {
@@ -118,6 +124,10 @@
     fail('The game could not be downloaded (' + e.message + '). Check the connection and reload the page.');
   });
 
+  var DRAWING_PAUSED = 'The browser has paused the game\'s picture. It comes back by itself; if it does not, ' +
+                       'reload the page: your progress is saved.';
+  var drawingTimer = null;
+
   function start(manifest, jsBytes, wasmBytes, images, files) {
     window.Module = {
       canvas: canvas,
@@ -147,6 +157,16 @@
           return /\.ogg$/i.test(p);
         }));
         document.documentElement.dataset.ready = 'true';
+      },
+      // The browser took the drawing context away (phones do, under memory pressure); the game waits
+      // for it. Said on the page only when the wait is long.
+      latchkeyDrawing: function (live) {
+        clearTimeout(drawingTimer);
+        if (!live) {
+          drawingTimer = setTimeout(function () { notice(DRAWING_PAUSED); }, 5000);
+        } else if (document.getElementById('notice').querySelector('span').textContent === DRAWING_PAUSED) {
+          document.getElementById('notice').hidden = true;
+        }
       },
       latchkeyFailed: fail,
       print: function (t) { console.log(t); },

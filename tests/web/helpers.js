@@ -18,13 +18,21 @@ function findChromium() {
   throw new Error('chromium is not on PATH: install it with bash tools/setup.sh --browser');
 }
 
-async function start() {
+function serveBuild() {
   assert.ok(fs.existsSync(path.join(ROOT, 'index.html')), 'build-web/ is empty: run tools/build-web.sh first');
-  const site = await serve(ROOT);
-  const browser = await chromium.launch({
+  return serve(ROOT);
+}
+
+function launchBrowser() {
+  return chromium.launch({
     executablePath: findChromium(),
     args: ['--autoplay-policy=no-user-gesture-required', '--mute-audio'],
   });
+}
+
+async function start() {
+  const site = await serveBuild();
+  const browser = await launchBrowser();
   return {site, browser};
 }
 
@@ -119,4 +127,4 @@ function audio(frame) {
   return frame.evaluate(() => window.Module.latchkeyAudio.state());
 }
 
-module.exports = {ROOT, start, open, ready, probe, until, point, closeAd, click, tap, drag, frameLooks, audio};
+module.exports = {ROOT, serveBuild, launchBrowser, start, open, ready, probe, until, point, closeAd, click, tap, drag, frameLooks, audio};

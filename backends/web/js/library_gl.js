@@ -17,6 +17,9 @@ mergeInto(LibraryManager.library, {
     height: 0,
     readers: [],  // tests: promises waiting for the next frame's pixels
     scratch: null,
+    lost: false,  // the browser has taken the context away; drawing waits
+    drawnLive: false,
+    waitingDrawn: [],
 
     canvas: function() {
       return Module['canvas'] || document.getElementById('canvas');
@@ -93,28 +96,46 @@ mergeInto(LibraryManager.library, {
       return true;
     },
 
-    // The context is back: everything on it is made again, then the frame is drawn afresh.
+    // The context is back: everything on it is made again, then the frame is drawn afresh. A context
+    // taken away again meanwhile is waited for once more.
     restore: function() {
       var gl = LKGL.gl;
+      LKGL.lost = false;
       try {
         if (!LKGL.setup(gl)) throw new Error('the drawing program did not link');
+        for (var id = 1; id < LKGL.textures.length; ++id) {
+          if (LKGL.recipes[id]) LKGL.textures[id] = LKGL.create(LKGL.recipes[id]());
+        }
       } catch (e) {
+        if (gl.isContextLost()) return;
         console.error('the drawing context came back but could not be set up (' + e.message +
                       '); reload the page to go on');
         return;
       }
-      for (var id = 1; id < LKGL.textures.length; ++id) {
-        if (LKGL.recipes[id]) LKGL.textures[id] = LKGL.create(LKGL.recipes[id]());
-      }
+      if (gl.isContextLost()) return;
       console.warn('the drawing context is back; the game draws on');
+      LKGL.told(false);
       if (typeof _lk_web_redraw === 'function') _lk_web_redraw();
     },
 
+    // The page hears when drawing stops and starts again (it may tell the player after a while).
+    told: function(lost) {
+      var cb = Module['latchkeyDrawing'];
+      if (cb) cb(!lost);
+    },
+
+    // Runs `fn` after the next frame that reached the screen: at once when one was drawn already.
+    afterDrawn: function(fn) {
+      if (LKGL.drawnLive) fn(); else LKGL.waitingDrawn.push(fn);
+    },
+
+    // The 2D canvas pictures and texts are drawn on before they become textures. It is kept in memory
+    // (willReadFrequently): one on the GPU would be read back for every upload, stalling the GPU.
     scratchCanvas: function(w, h) {
       var c = LKGL.scratch || (LKGL.scratch = document.createElement('canvas'));
       c.width = w;
       c.height = h;
-      var ctx = c.getContext('2d');
+      var ctx = c.getContext('2d', {willReadFrequently: true});
       ctx.clearRect(0, 0, w, h);
       return c;
     },
@@ -155,6 +176,15 @@ mergeInto(LibraryManager.library, {
   lk_gl_start: function() {
     var canvas = LKGL.canvas();
     if (!canvas) return false;
+    // Listening comes first: the context may go at any moment, inside the getContext call too.
+    canvas.addEventListener('webglcontextlost', function(e) {
+      // Asks the browser to give the context back; until then drawing does nothing.
+      e.preventDefault();
+      LKGL.lost = true;
+      console.warn('the browser took the drawing context away; the game waits for it');
+      LKGL.told(true);
+    });
+    canvas.addEventListener('webglcontextrestored', function() { LKGL.restore(); });
     var gl = null;
     try {
       gl = canvas.getContext('webgl', {alpha: false, antialias: false, depth: false, stencil: false,
@@ -164,16 +194,18 @@ mergeInto(LibraryManager.library, {
     }
     if (!gl) return false;
     LKGL.gl = gl;
-    if (!LKGL.setup(gl)) return false;
-    canvas.addEventListener('webglcontextlost', function(e) {
-      // Asks the browser to give the context back; until then drawing does nothing.
-      e.preventDefault();
-      console.warn('the browser took the drawing context away; the game waits for it');
-    });
-    canvas.addEventListener('webglcontextrestored', function() { LKGL.restore(); });
     Module['latchkeyReadFrame'] = function() {
       return new Promise(function(resolve) { LKGL.readers.push(resolve); });
     };
+    // Set-up on a context already lost is done when it comes back.
+    var ready = false;
+    try {
+      ready = !gl.isContextLost() && LKGL.setup(gl);
+    } catch (e) {
+      ready = false;
+    }
+    if (!ready && !gl.isContextLost()) return false;
+    LKGL.lost = gl.isContextLost();
     return true;
   },
 
@@ -196,6 +228,7 @@ mergeInto(LibraryManager.library, {
     var gl = LKGL.gl;
     LKGL.width = w;
     LKGL.height = h;
+    if (LKGL.lost) return;
     gl.viewport(0, 0, w, h);
     gl.disable(gl.SCISSOR_TEST);
     gl.clearColor(0, 0, 0, 1);
@@ -208,6 +241,7 @@ mergeInto(LibraryManager.library, {
   lk_gl_triangles__deps: ['$LKGL'],
   lk_gl_triangles: function(texture, vertices, count) {
     var gl = LKGL.gl;
+    if (LKGL.lost) return;
     gl.bindTexture(gl.TEXTURE_2D, LKGL.textures[texture] || LKGL.textures[0]);
     gl.bufferData(gl.ARRAY_BUFFER, HEAPF32.subarray(vertices >> 2, (vertices >> 2) + count * 8), gl.STREAM_DRAW);
     gl.drawArrays(gl.TRIANGLES, 0, count);
@@ -215,6 +249,12 @@ mergeInto(LibraryManager.library, {
 
   lk_gl_end__deps: ['$LKGL'],
   lk_gl_end: function() {
+    if (!LKGL.lost && !LKGL.drawnLive) {
+      LKGL.drawnLive = true;
+      var waiting = LKGL.waitingDrawn;
+      LKGL.waitingDrawn = [];
+      waiting.forEach(function(fn) { fn(); });
+    }
     if (!LKGL.readers.length) return;
     var frame = LKGL.readFrame();
     var readers = LKGL.readers;

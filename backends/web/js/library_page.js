@@ -313,9 +313,13 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  // The loading screen goes once a frame reached the screen: a context lost during set-up is waited for.
+  lk_page_ready__deps: ['$LKGL'],
   lk_page_ready: function() {
-    var cb = Module['latchkeyReady'];
-    if (cb) cb();
+    LKGL.afterDrawn(function() {
+      var cb = Module['latchkeyReady'];
+      if (cb) cb();
+    });
   },
 
   lk_page_fail: function(messagePtr) {
