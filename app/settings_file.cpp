@@ -1,11 +1,10 @@
 #include "app/settings_file.h"
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/core/settings.h"
+#include "platform/files/bounded_file.h"
 #include "platform/log/log.h"
 
 namespace lk {
@@ -93,15 +92,13 @@ SettingsFileResult parse_settings_text(const std::string& text, const std::strin
 }
 
 SettingsFileResult read_settings_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text, why;
+    if (!read_bounded_file(path, kSettingsMaxBytes, text, why)) {
         SettingsFileResult r;
-        r.error = path + ": cannot read the settings file";
+        r.error = path + ": cannot read the settings file: " + why;
         return r;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return parse_settings_text(ss.str(), path, std::filesystem::path(path).parent_path().string());
+    return parse_settings_text(text, path, std::filesystem::path(path).parent_path().string());
 }
 
 }  // namespace lk

@@ -4,6 +4,7 @@
 //     "window": { "width": 1600, "height": 720 }, "title": "Latchkey", "scene": "scenes/main.json",
 //     "services": { "remote_table.host": "https://...", ... } }
 // Every key is optional. Relative paths are taken from the folder the settings file is in.
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -28,6 +29,9 @@ struct SettingsFileResult {
     std::string error;  // "" when the file is good; names the file and the key
     bool ok() const { return error.empty(); }
 };
+
+// A settings file is a page of keys; anything larger is not one.
+constexpr std::size_t kSettingsMaxBytes = std::size_t{1} << 20;
 
 SettingsFileResult read_settings_file(const std::string& path);
 // `label` names the source in messages; `base_dir` resolves relative paths.

@@ -3,13 +3,12 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <sstream>
 
 #include "platform/core/node.h"
 #include "platform/core/world.h"
+#include "platform/files/bounded_file.h"
 #include "platform/input/input.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/camera.h"
@@ -339,21 +338,13 @@ bool parse_replay(std::string_view text, ReplayScript& out, ReplayError& error) 
 }
 
 bool load_replay_file(const std::string& path, ReplayScript& out, ReplayError& error) {
-    // A folder opens as a stream that reads nothing, which would pass as an empty script.
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = {0, "cannot read replay script " + path + ": it is a folder"};
+    std::string text, why;
+    if (!read_bounded_file(path, kReplayMaxBytes, text, why)) {
+        error = {0, "cannot read replay script " + path + ": " + why};
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = {0, "cannot read replay script " + path};
-        return false;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
     out.name = path;
-    return parse_replay(ss.str(), out, error);
+    return parse_replay(text, out, error);
 }
 
 int frames_for(double seconds, float step) {

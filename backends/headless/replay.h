@@ -8,6 +8,7 @@
 // Exit codes of a run: 0 every step ran and every expect held; 2 the script is malformed or names a
 // field no resolver knows; 3 a step found the game other than the script expects (a failed expect, a
 // target node missing, hidden or without a collider).
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -67,6 +68,8 @@ struct ReplayScript {
 
 // Parses a whole script; on a bad line returns false and names the line and what is wrong with it.
 bool parse_replay(std::string_view text, ReplayScript& out, ReplayError& error);
+// The shipped walkthrough is 15 KB; a script of megabytes is no script.
+constexpr std::size_t kReplayMaxBytes = std::size_t{4} << 20;
 bool load_replay_file(const std::string& path, ReplayScript& out, ReplayError& error);
 
 // --- running

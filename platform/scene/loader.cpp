@@ -1,11 +1,6 @@
 #include "platform/scene/loader.h"
 
-#include <exception>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <system_error>
-
+#include "platform/files/bounded_file.h"
 #include "platform/log/log.h"
 #include "platform/scene/scene_reader.h"
 
@@ -16,49 +11,7 @@ namespace {
 // False (with `error` set) when the file cannot be read or is too large.
 bool read_file(const std::string& path, std::string& text, SceneError& error) {
     error = {path, "", ""};
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
-        error.reason = "not a regular file";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error.reason = "cannot open the file";
-        return false;
-    }
-    in.seekg(0, std::ios::end);
-    auto size = in.tellg();
-    if (size < 0) {
-        error.reason = "cannot read the file";
-        return false;
-    }
-    if (static_cast<std::size_t>(size) > kSceneMaxBytes) {
-        error.reason = "the file is larger than " + std::to_string(kSceneMaxBytes >> 20) + " MiB";
-        return false;
-    }
-    in.seekg(0, std::ios::beg);
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    if (in.bad()) {
-        error.reason = "cannot read the file";
-        return false;
-    }
-    text = std::move(buf).str();
-    return true;
-}
-
-bool read_file_safely(const std::string& path, std::string& text, SceneError& error) {
-#if defined(__cpp_exceptions)
-    try {
-        return read_file(path, text, error);
-    } catch (const std::exception& e) {
-        error = {path, "", std::string("cannot read the file: ") + e.what()};
-        return false;
-    }
-#else
-    // Builds without exceptions (the web) rely on read_file reporting through error codes.
-    return read_file(path, text, error);
-#endif
+    return read_bounded_file(path, kSceneMaxBytes, text, error.reason);
 }
 
 void log_warnings(const SceneLoadResult& r) {
@@ -80,7 +33,7 @@ SceneLoadResult load_scene_text(const std::string& json, const std::string& file
             {file_label, "", "the text is larger than " + std::to_string(kSceneMaxBytes >> 20) + " MiB"});
         return r;
     }
-    r = read_scene(json, file_label, read_file_safely);
+    r = read_scene(json, file_label, read_file);
     log_warnings(r);
     return r;
 }
@@ -88,12 +41,13 @@ SceneLoadResult load_scene_text(const std::string& json, const std::string& file
 SceneLoadResult load_scene_file(const std::string& path) {
     std::string text;
     SceneError error;
-    if (!read_file_safely(path, text, error)) {
+    if (!read_file(path, text, error)) {
         SceneLoadResult r;
+        error.reason = "cannot read the file: " + error.reason;
         r.errors.push_back(std::move(error));
         return r;
     }
-    auto r = read_scene(text, path, read_file_safely);
+    auto r = read_scene(text, path, read_file);
     log_warnings(r);
     return r;
 }

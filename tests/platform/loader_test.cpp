@@ -373,8 +373,8 @@ TEST_F(LoaderTest, CheckListsEveryErrorInDocumentOrder) {
 
 TEST_F(LoaderTest, UnreadableFilesAreErrors) {
     const std::pair<std::string, std::string> cases[] = {
-        {fixture("no_such_scene.json"), "cannot open the file"},
-        {fixture(""), "not a regular file"},
+        {fixture("no_such_scene.json"), "cannot read the file: No such file or directory"},
+        {fixture(""), "cannot read the file: it is a folder"},
     };
     for (auto& [path, reason] : cases) {
         auto r = load_scene_file(path);

@@ -87,7 +87,7 @@ TEST_F(IncludeTest, ErrorsNameTheFileTheyAreIn) {
     std::string d = fs::path(dir).generic_string() + "/";
     for (const std::string& wanted : {
              d + "bad_field.json: /sprite/order: ",
-             d + "main.json: /children/1/include: cannot include \"missing.json\": cannot open the file",
+             d + "main.json: /children/1/include: cannot include \"missing.json\": No such file or directory",
              d + "main.json: /children/2/include: \"../outside.json\" must be a path inside this file's "
                  "folder",
              d + "main.json: /children/3/include: \"/etc/passwd\" must be a path inside",
