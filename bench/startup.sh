@@ -1,47 +1,78 @@
 #!/usr/bin/env bash
 # Start-up against the yardstick: process start to the first frame on screen, then quit, for
-# `latchkey --first-frame` and a minimal window of a common 2D framework (bench/yardstick, Debian's
-# `love`), run in turns so both see the same machine. Prints medians of wall time and peak memory,
-# and the ratios. Usage: bench/startup.sh [RUNS] (default 10). Needs a display, else starts Xvfb.
+# `latchkey --first-frame` with an empty raster cache (a player's very first start) and a warm one,
+# a bare SDL window (the floor: create, clear, one rectangle, present, quit) and a minimal window of
+# a common 2D framework (bench/yardstick, Debian's `love`). One run of each per round, the order
+# turning each round, so all four see the same machine. Prints medians and quartiles of wall time and
+# peak memory, the ratios to the yardstick, and how loaded the machine was.
+# Usage: bench/startup.sh [RUNS] (default 10). The measured programs run pinned to one core
+# (BENCH_CPU, default the last), the X server to another (BENCH_X_CPU); starts Xvfb when there is
+# no display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-10}
 bin=${LATCHKEY:-build/latchkey}
+bare=${BARE_WINDOW:-$(dirname "$bin")/bench/bare_window}
 [ -x "$bin" ] || { echo "build first: $bin is missing" >&2; exit 1; }
+[ -x "$bare" ] || { echo "build first: $bare is missing" >&2; exit 1; }
 command -v love >/dev/null || { echo "the yardstick needs Debian's love package (apt-get install love)" >&2; exit 1; }
+cores=$(nproc --all)
+export BENCH_CPU=${BENCH_CPU:-$((cores - 1))}
+export BENCH_X_CPU=${BENCH_X_CPU:-$((cores > 1 ? cores - 2 : 0))}
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" bash "$0" "$@"
+  exec taskset -c "$BENCH_X_CPU" xvfb-run -a -s "-screen 0 1920x1080x24" bash "$0" "$@"
 fi
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-measure() {  # label, command...
-  local label=$1; shift
-  /usr/bin/time -f "$label %e %M" -o "$work/one" "$@" >/dev/null 2>&1 || true
-  cat "$work/one" >>"$work/all"
+# The warm runs share a cache that one run has filled.
+XDG_CACHE_HOME="$work/cache" "$bin" --first-frame --data-dir "$work/data" >/dev/null 2>&1 || true
+python3 - "$runs" "$BENCH_CPU" "$work" "$bin" "$bare" <<'EOF'
+import os, statistics, sys, time
+runs, cpu, work, bin_, bare = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3], sys.argv[4], sys.argv[5]
+os.sched_setaffinity(0, {cpu})
+def load():
+    with open("/proc/loadavg") as f:
+        return f.read().split()[0]
+def run(argv, env):
+    full = dict(os.environ, **env)
+    null = os.open(os.devnull, os.O_WRONLY)
+    start = time.perf_counter()
+    pid = os.posix_spawnp(argv[0], argv, full, file_actions=[(os.POSIX_SPAWN_DUP2, null, 1),
+                                                           (os.POSIX_SPAWN_DUP2, null, 2)])
+    _, status, usage = os.wait4(pid, 0)
+    wall = time.perf_counter() - start
+    os.close(null)
+    return wall, usage.ru_maxrss / 1024.0
+data = os.path.join(work, "data")
+kinds = {
+    "cold": lambda i: ([bin_, "--first-frame", "--data-dir", data],
+                       {"XDG_CACHE_HOME": os.path.join(work, "cold%d" % i)}),
+    "warm": lambda i: ([bin_, "--first-frame", "--data-dir", data], {"XDG_CACHE_HOME": os.path.join(work, "cache")}),
+    "bare": lambda i: ([bare], {}),
+    "yardstick": lambda i: (["love", "bench/yardstick"], {}),
 }
-for i in $(seq "$runs"); do
-  # Cold: an empty raster cache, as on a player's very first start.
-  measure cold env XDG_CACHE_HOME="$work/cache$i" "$bin" --first-frame --data-dir "$work/data"
-  measure warm env XDG_CACHE_HOME="$work/cache" "$bin" --first-frame --data-dir "$work/data"
-  measure yardstick love bench/yardstick
-done
-awk -v runs="$runs" '
-  function median(arr, n,   i, j, t) {
-    for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (arr[j] < arr[i]) { t = arr[i]; arr[i] = arr[j]; arr[j] = t }
-    return n % 2 ? arr[(n + 1) / 2] : (arr[n / 2] + arr[n / 2 + 1]) / 2
-  }
-  { n[$1]++; w[$1, n[$1]] = $2; m[$1, n[$1]] = $3 }
-  END {
-    split("cold warm yardstick", labels, " ")
-    for (k = 1; k <= 3; k++) {
-      l = labels[k]; c = n[l]
-      for (i = 1; i <= c; i++) { a[i] = w[l, i]; b[i] = m[l, i] }
-      mw[l] = median(a, c); mm[l] = median(b, c)
-      printf "%-10s wall %.3f s  peak %.1f MiB  (median of %d)\n", l, mw[l], mm[l] / 1024, c
-    }
-    for (k = 1; k <= 2; k++) {
-      l = labels[k]
-      printf "%-10s / yardstick: wall %.2f, memory %.2f\n", l, mw[l] / mw["yardstick"], mm[l] / mm["yardstick"]
-    }
-  }' "$work/all"
+order = list(kinds)
+seen = {k: [] for k in kinds}
+load_before = load()
+for i in range(runs):
+    turn = order[i % len(order):] + order[:i % len(order)]
+    for k in turn:
+        seen[k].append(run(*kinds[k](i)))
+load_after = load()
+def quartiles(xs):
+    q = statistics.quantiles(xs, n=4) if len(xs) > 1 else [xs[0]] * 3
+    return q[0], statistics.median(xs), q[2]
+med = {}
+for k in kinds:
+    w = quartiles([s[0] for s in seen[k]])
+    m = quartiles([s[1] for s in seen[k]])
+    med[k] = (w[1], m[1])
+    print("%-10s wall %.3f s (%.3f-%.3f)  peak %.1f MiB (%.1f-%.1f)  median and quartiles of %d"
+          % (k, w[1], w[0], w[2], m[1], m[0], m[2], len(seen[k])))
+y = med["yardstick"]
+for k in ("cold", "warm", "bare"):
+    print("%-10s / yardstick: wall %.2f, memory %.2f" % (k, med[k][0] / y[0], med[k][1] / y[1]))
+print("machine: %d cores, measured on core %d, load average %s before, %s after"
+      % (os.cpu_count(), cpu, load_before, load_after))
+EOF
