@@ -72,7 +72,7 @@ void Clock_two_sides::on_clk() {
         ++rot_val2;
     turn(rot_mc.get(), rot_val);
     turn(rot_mc2.get(), rot_val2);
-    invoke("check_fun", 0.5f);
+    schedule_step(&Clock_two_sides::check_fun, 0.5f);
 }
 
 void Clock_two_sides::check_fun() {
@@ -87,6 +87,8 @@ void Clock_two_sides::check_fun() {
 
 void Clock_two_sides::on_disable() {
     if (keeps_state_on_hide_standard()) return;
+    board_reset();
+    move = !verdict_pending();
     rot_val = 0;
     rot_val2 = 0;
     for (lk::Node* hand : {rot_mc.get(), rot_mc2.get()}) {

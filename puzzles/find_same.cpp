@@ -70,7 +70,7 @@ void FindSame::click_fun() {
         mclip2 = n;
         move = false;
         scale_Sequence2 = turn(*n, 1);
-        invoke("cond_chk", 1.0f);
+        schedule_step(&FindSame::cond_chk, 1.0f);
     }
 }
 
@@ -86,7 +86,7 @@ void FindSame::cond_chk() {
     } else {
         scale_Sequence = turn(*mclip1, 0);
         scale_Sequence2 = turn(*mclip2, 0);
-        invoke("enable_fun", 1.1f);
+        schedule_step(&FindSame::enable_fun, 1.1f);
     }
     mclip1 = nullptr;
     mclip2 = nullptr;
@@ -106,6 +106,8 @@ void FindSame::check_fun() {
 
 void FindSame::on_disable() {
     if (keeps_state_on_hide_standard()) return;
+    // The comparison of a try under way is void with it.
+    board_reset();
     scale_Sequence.kill();
     scale_Sequence2.kill();
     for (int i = 1; i <= total_objects; ++i) {
@@ -119,7 +121,7 @@ void FindSame::on_disable() {
         if (lk::Node* face = card->find_child("ans")) face->set_local_scale({0, 0, 0});
         card->set_local_rotation({0, 0, 0});
     }
-    move = true;
+    move = !verdict_pending();
     mclip1 = nullptr;
     mclip2 = nullptr;
 }

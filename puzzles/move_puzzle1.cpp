@@ -45,6 +45,7 @@ lk::Node* move_puzzle1::place(int k) const {
 void move_puzzle1::on_enable() {
     if (!bind()) return;
     offer_skip(Skip && (seen_val == 0 || clue_flag()));
+    run_held_steps();
 }
 
 void move_puzzle1::skip_visible() {
@@ -158,7 +159,7 @@ void move_puzzle1::move_fun() {
     if (!done.full) lk::log::debug("slide of btn" + std::to_string(st) + " ended on a place without a tile");
     // Ended in full or at a place without a tile: the check re-opens input either way.
     press = true;
-    invoke("check_fun", 0.5f);
+    schedule_step(&move_puzzle1::check_fun, 0.5f);
 }
 
 void move_puzzle1::check_fun() {
@@ -187,6 +188,10 @@ void move_puzzle1::check_fun() {
 void move_puzzle1::on_disable() {
     show_skip(false);
     if (Global::inner_open || Global::book_open) return;
+    // The check of a slide under way is void with it, so input opens here.
+    board_reset();
+    move = !verdict_pending();
+    press = false;
     for (int i = 1; i <= total_objects; ++i) {
         lk::Node* t = place(i);
         Property* rec = property_of(t);

@@ -137,7 +137,7 @@ void Move_Row_Col::btn_clk() {
         const lk::Vec3 at = hole(dest)->local_position();
         world().tweens().move(*p, at, 0.5f);
     }
-    invoke("check_fun", 0.5f);
+    schedule_step(&Move_Row_Col::check_fun, 0.5f);
 }
 
 void Move_Row_Col::check_fun() {
@@ -146,7 +146,7 @@ void Move_Row_Col::check_fun() {
     if (!skip_val)
         for (int k = 1; k <= total_objects; ++k)
             if (auto* rec = property_of(puzzles::piece(node(), k));
-                rec && rec->pos == rc::ans_pos_arr[static_cast<std::size_t>(k)])
+                rec && rec->pos == ans_pos_arr[static_cast<std::size_t>(k)])
                 ++count;
     if (count >= total_objects || skip_val) {
         if (clue_requirement_standard(seen_val, "hint_false")) success_standard();
@@ -157,6 +157,8 @@ void Move_Row_Col::check_fun() {
 
 void Move_Row_Col::on_disable() {
     if (keeps_state_on_hide_standard()) return;
+    board_reset();
+    move = !verdict_pending();
     for (int d = 1; d <= rc::arrow_count; ++d)
         if (lk::Node* a = arrow(d)) a->set_active(false);
     init_holes();

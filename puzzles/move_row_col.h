@@ -2,6 +2,7 @@
 // Five pieces on a 5 x 5 grid of holes: press a piece, and arrows show for each direction whose next
 // hole is free; an arrow slides the piece that way until the edge or another piece stops it. Solved
 // when every piece stands on its own target hole (puzzles/row_col_grid.h).
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ public:
     // The hole number of the selected piece.
     std::int32_t clip_pos = 1;
     float float_count = 1.2f;
+    // Index = piece number (entry 0 a filler): the hole each piece must end on.
+    std::array<std::int32_t, 6> ans_pos_arr = puzzles::row_col::ans_pos_arr;
 
     static void reflect(lk::Reflector<Move_Row_Col>& r);
 

@@ -67,6 +67,7 @@ void NumberLock::on_enable() {
     show_skip(false);
     if (Skip && clue_flag() && Global->conditions_checker(need_conditions)) show_skip(true);
     report_to_overlay();
+    run_held_steps();
 }
 
 void NumberLock::on_start() {
@@ -101,6 +102,7 @@ void NumberLock::on_disable() {
     show_skip(false);
     // Hidden from within the open view (open_fun does so): the entries stay.
     if (Global::zoom) return;
+    board_reset();
     val_get_arr.clear();
     const auto shown = val_arr;
     val_arr.fill(0);
@@ -184,7 +186,7 @@ void NumberLock::click_fun(lk::Node& b) {
         auto& tw = world().tweens();
         tw.sequence().append(tw.scale(b, {s.x * 0.8f, s.y * 0.8f, s.z}, 0.1f)).append(tw.scale(b, s, 0.1f));
     }
-    invoke("check_fun", 0.2f);
+    schedule_step(&NumberLock::check_fun, 0.2f);
 }
 
 void NumberLock::press_sequence(lk::Node& b) {
@@ -239,7 +241,7 @@ void NumberLock::press_symbol(lk::Node& b) {
 
 void NumberLock::skip_fun() {
     if (!pay_for_skip()) return;
-    invoke("check_fun", 0.2f);
+    schedule_step(&NumberLock::check_fun, 0.2f, StepFor::verdict);
 }
 
 // ---- the check

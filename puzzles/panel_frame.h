@@ -17,6 +17,7 @@
 //   };
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/global.h"
 #include "platform/core/component.h"
@@ -61,6 +62,36 @@ public:
     static void reset_class_state() { Global = nullptr; }
 
 protected:
+    using Step = void (Kind::*)();
+    // What a scheduled step is for. A board step (a move's check, the re-opening of input, a reset)
+    // acts on the board the move left, so a reset of the panel in between voids it. A verdict step
+    // (the check after a paid skip or a won walk) was judged already and survives resets.
+    enum class StepFor { board, verdict };
+
+    // Calls `step` after `delay`. Falling due while the panel is hidden with its state kept (a popup,
+    // a container view over it), it waits until the panel shows again.
+    void schedule_step(Step step, float delay, StepFor what = StepFor::board) {
+        const std::uint64_t board = what == StepFor::verdict ? 0 : board_;
+        if (board == 0) ++verdicts_pending_;
+        world().call_later(
+            *this, [this, step, board] { step_due(step, board); }, delay);
+    }
+    // The panel went back to its start: the board steps scheduled before are void.
+    void board_reset() {
+        ++board_;
+        std::erase_if(held_, [](const Held& h) { return h.board != 0; });
+    }
+    // A verdict step has not yet run: input stays closed for it.
+    bool verdict_pending() const { return verdicts_pending_ > 0; }
+    // From the enable hook: the steps that fell due while the panel was hidden run at the next pass.
+    void run_held_steps() {
+        std::vector<Held> held;
+        held.swap(held_);
+        for (const Held& h : held)
+            world().call_later(
+                *this, [this, h] { step_due(h.step, h.board); }, 0);
+    }
+
     // Registers the operations every kind offers by name (scheduled calls and scene buttons).
     static void reflect_frame_ops(lk::Reflector<Kind>& r) {
         r.op("check_fun", &Kind::check_fun);
@@ -139,6 +170,7 @@ protected:
         if (!bind()) return;
         report_to_overlay();
         offer_skip(Skip && (seen_val == 0 || clue_flag()));
+        run_held_steps();
     }
     // Only while the panel's own node is shown by its own flag.
     void skip_visible_standard() {
@@ -149,7 +181,7 @@ protected:
     void skip_fun_standard() {
         if (!pay_for_skip()) return;
         static_cast<Kind&>(*this).move = false;
-        invoke("check_fun", 0.1f);
+        schedule_step(&Kind::check_fun, 0.1f, StepFor::verdict);
     }
     // The clue requirement; when it fails the error line is written and input re-opens.
     bool clue_requirement_standard(std::int32_t seen_val, const char* error_line = nullptr) {
@@ -177,6 +209,25 @@ protected:
         show_skip(false);
         return Global::inner_open;
     }
+
+private:
+    struct Held {
+        Step step;
+        std::uint64_t board;  // 0: any
+    };
+    void step_due(Step step, std::uint64_t board) {
+        if (board != 0 && board != board_) return;
+        if (!is_active_and_enabled()) {
+            held_.push_back({step, board});
+            return;
+        }
+        if (board == 0) --verdicts_pending_;
+        (static_cast<Kind&>(*this).*step)();
+    }
+
+    std::uint64_t board_ = 1;  // 0 marks a verdict step
+    int verdicts_pending_ = 0;
+    std::vector<Held> held_;
 };
 
 }  // namespace puzzles

@@ -110,6 +110,7 @@ void Swap_All_in_One::on_enable() {
     if (!bind()) return;
     report_to_overlay();
     offer_skip(Skip && (self_puzzle || (clue_flag() && Global->conditions_checker(need_conditions))));
+    run_held_steps();
 }
 
 void Swap_All_in_One::on_start() {
@@ -170,6 +171,9 @@ void Swap_All_in_One::on_disable() {
     show_skip(false);
     // A container view or the clue book over the panel: it stays as the player left it.
     if (Global::inner_open || Global::book_open) return;
+    // The steps of a move under way are void with it, so input opens here.
+    board_reset();
+    move = !verdict_pending();
     stop_pulse();
     swap_Sequence.kill();
     for (int k = 1; k <= piece_count(); ++k) {
@@ -246,7 +250,7 @@ void Swap_All_in_One::make_move() {
         }
     }
     if (Property* p = record(a)) set_order(b, p->sort_order + 5);
-    invoke("check_fun", _moveDuration + 0.1f);
+    schedule_step(&Swap_All_in_One::check_fun, _moveDuration + 0.1f);
 }
 
 void Swap_All_in_One::refuse_move() {
@@ -345,7 +349,7 @@ void Swap_All_in_One::single_empty_click_fun() {
     }
     refuse_move();
     mclip1 = nullptr;
-    invoke("move_enab_fun", 0.2f);
+    schedule_step(&Swap_All_in_One::move_enab_fun, 0.2f);
 }
 
 void Swap_All_in_One::multi_empty_click_fun() {
@@ -388,7 +392,7 @@ void Swap_All_in_One::multi_empty_click_fun() {
     refuse_move();
     order_back(mclip2.get());
     mclip2 = nullptr;
-    invoke("move_enab_fun", 0.2f);
+    schedule_step(&Swap_All_in_One::move_enab_fun, 0.2f);
 }
 
 void Swap_All_in_One::move_enab_fun() {

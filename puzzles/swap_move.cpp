@@ -145,7 +145,7 @@ void Swap_Move::trade() {
     tw.move(*mclip1, {temp_pos2.x, temp_pos2.y, 0}, 0.2f);
     tw.move(*mclip2, {temp_pos1.x, temp_pos1.y, 0}, 0.2f);
     puzzles::set_order(mclip2.get(), property_of(mclip1.get())->sort_order + 5);
-    invoke("check_fun", 0.3f);
+    schedule_step(&Swap_Move::check_fun, 0.3f);
 }
 
 void Swap_Move::refuse() {
@@ -176,7 +176,7 @@ void Swap_Move::move_fun() {
     if (!cycle) {
         // A button without a cycle shifts nothing; the check re-opens input as after a shift.
         lk::log::warning("Swap_Move: " + (button ? button->path() : std::string("?")) + " has no cycle");
-        invoke("check_fun", 0.5f);
+        schedule_step(&Swap_Move::check_fun, 0.5f);
         return;
     }
     temp_arr = *cycle;
@@ -198,7 +198,7 @@ void Swap_Move::move_fun() {
             world().tweens().move(*p, {to.x, to.y, 0}, 0.5f);
         }
     }
-    invoke("check_fun", 0.5f);
+    schedule_step(&Swap_Move::check_fun, 0.5f);
 }
 
 void Swap_Move::check_fun() {
@@ -232,6 +232,9 @@ void Swap_Move::check_fun() {
 
 void Swap_Move::on_disable() {
     if (keeps_state_on_hide_standard()) return;
+    // The steps of a move under way are void with it, so input opens here.
+    board_reset();
+    move = !verdict_pending();
     for (int i = 1; i <= total_objects; ++i) {
         lk::Node* p = puzzles::piece(node(), i);
         Property* rec = property_of(p);

@@ -81,7 +81,7 @@ lk::Task Swap_Move1::move_fun() {
     bool won = false;
     bool sent_home = false;
     auto send_home = [&] {
-        invoke("reset", 0.2f);
+        schedule_step(&Swap_Move1::reset, 0.2f);
         sent_home = true;
     };
     for (int i = 1; i <= total_objects; ++i) {
@@ -120,13 +120,13 @@ lk::Task Swap_Move1::move_fun() {
             co_await lk::wait(0.5f);
             if (pos == total_hit && i == total_objects) {
                 if (glow) glow->set_active(false);
-                invoke("check_fun", 0.2f);
+                schedule_step(&Swap_Move1::check_fun, 0.2f, StepFor::verdict);
                 won = true;
             }
         }
     }
     // A walk that ended short of the last hole starts the board over, so the tiles can be placed again.
-    if (!won && !sent_home) invoke("reset", 0.2f);
+    if (!won && !sent_home) schedule_step(&Swap_Move1::reset, 0.2f);
 }
 
 void Swap_Move1::back_to_start() {
@@ -151,6 +151,9 @@ void Swap_Move1::back_to_start() {
 
 void Swap_Move1::reset() {
     lk::log::error("reset");
+    // The walk that sent the board home ends here; resets it scheduled later would undo the next try.
+    stop_tasks();
+    board_reset();
     back_to_start();
 }
 
@@ -162,6 +165,8 @@ void Swap_Move1::check_fun() {
 
 void Swap_Move1::on_disable() {
     if (keeps_state_on_hide_standard()) return;
+    board_reset();
+    move = !verdict_pending();
     back_to_start();
 }
 
