@@ -176,7 +176,8 @@ void move_puzzle1::check_fun() {
     }
     lk::log::debug(line);
     lk::log::debug("cnt..." + std::to_string(count));
-    if ((count >= total_objects || skip_val) && !solved_flag() && clue_requirement_standard(seen_val)) {
+    if ((count >= total_objects || skip_val) && unsolved_or_skipped() &&
+        clue_requirement_standard(seen_val)) {
         success_standard();
         return;
     }

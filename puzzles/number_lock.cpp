@@ -239,6 +239,10 @@ void NumberLock::press_symbol(lk::Node& b) {
     show(b.child(shown), true);
 }
 
+bool NumberLock::clue_requirement_met() const {
+    return clue_flag() && Global && Global->conditions_checker(need_conditions);
+}
+
 void NumberLock::skip_fun() {
     if (!pay_for_skip()) return;
     schedule_step(&NumberLock::check_fun, 0.2f, StepFor::verdict);

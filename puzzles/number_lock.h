@@ -47,6 +47,8 @@ public:
     void click_fun(lk::Node& button) override;
     void skip_fun() override;
     void check_fun();
+    // What a solution needs besides the entry: the clue seen and need_conditions.
+    bool clue_requirement_met() const;
 
     // The button "b"+i, or null.
     lk::Node* button(int i) const;

@@ -137,6 +137,8 @@ protected:
 
     // Pays for a skip: with too few coins the warning runs and nothing else changes (false).
     // Otherwise input closes, skip_val is set and the coins are spent, whatever the check decides.
+    // When the check is bound to pass, the panel is marked solved first, so the save that spends the
+    // coins holds what they bought: a quit before the check loses neither.
     bool pay_for_skip() {
         if (!bind()) return false;
         if (Global::Coins < Global::Skip_need_coins) {
@@ -145,12 +147,24 @@ protected:
         }
         Global::mouse_enabled = false;
         skip_val = true;
+        if (static_cast<Kind&>(*this).clue_requirement_met()) {
+            Global::code_arr.set(Global::current_zoom);
+            if (saw_another_hint != 0) Global::seen_arr.set(saw_another_hint);
+            skip_solved_ = true;
+        }
         Global->skip_adfun();
         return true;
     }
+    // The clue requirement of the standard kinds, without its error line; a kind with another
+    // requirement declares its own.
+    bool clue_requirement_met() const { return static_cast<const Kind&>(*this).seen_val == 0 || clue_flag(); }
+    // For the kinds that succeed only while unsolved: a paid skip marked the panel solved ahead of
+    // its own check.
+    bool unsolved_or_skipped() const { return !solved_flag() || skip_solved_; }
 
     // The solved flag, the save, the extra clue, the item removal, then open_fun after `open_delay`.
     void run_success_steps(float open_delay) {
+        skip_solved_ = false;
         Global::code_arr.set(Global::current_zoom);
         Global->SaveGame();
         if (saw_another_hint != 0) Global::seen_arr.set(saw_another_hint);
@@ -225,6 +239,7 @@ private:
         (static_cast<Kind&>(*this).*step)();
     }
 
+    bool skip_solved_ = false;
     std::uint64_t board_ = 1;  // 0 marks a verdict step
     int verdicts_pending_ = 0;
     std::vector<Held> held_;

@@ -405,6 +405,10 @@ void Swap_All_in_One::skip_visible() {
     show_skip(true);
 }
 
+bool Swap_All_in_One::clue_requirement_met() const {
+    return self_puzzle || (clue_flag() && Global && Global->conditions_checker(need_conditions));
+}
+
 void Swap_All_in_One::skip_fun() {
     skip_fun_standard();
 }
@@ -470,7 +474,7 @@ void Swap_All_in_One::check_fun() {
     }
     const bool enough =
         right_count_ >= n - how_many_empty || (check_value_only != 0 && right_count_ >= check_value_only);
-    if (!solved_flag() && (enough || skip_val)) {
+    if (unsolved_or_skipped() && (enough || skip_val)) {
         const bool conditions = Global->conditions_checker(need_conditions);
         if (self_puzzle || (clue_flag() && conditions)) {
             lk::log::debug("sucesss");

@@ -69,6 +69,8 @@ public:
     void check_fun();
     void skip_fun();
     void skip_visible();
+    // What a solution needs besides the pieces: self_puzzle, or the clue seen and need_conditions.
+    bool clue_requirement_met() const;
 
     // Pieces 1..N (N = entries of path_arr, at most 79); null where a piece is missing.
     int piece_count() const { return static_cast<int>(pieces_.size()) - 1; }
