@@ -1,13 +1,17 @@
-// The plain web page's own host: full-screen and rewarded ads are simulated on the page, and the
-// game's messages are written to the console. (In the package build the host page does this.)
+// The plain web page's own host: the game's messages are written to the console, and its ads are
+// simulated on the page only when the address asks for them (?ads=on), for trying the page out: a
+// player's page shows none. (In the package build the host page does this.)
 (function () {
   'use strict';
 
-  // How long an ad keeps its close button off (?ad-seconds=N changes it, for trying the page out).
-  var asked = parseInt(new URLSearchParams(window.location.search).get('ad-seconds'), 10);
+  var query = new URLSearchParams(window.location.search);
+  var SHOW_ADS = query.get('ads') === 'on';
+  // How long an ad keeps its close button off (?ad-seconds=N changes it).
+  var asked = parseInt(query.get('ad-seconds'), 10);
   var AD_SECONDS = asked >= 0 && asked <= 30 ? asked : 3;
 
   function showAd(title) {
+    if (!SHOW_ADS) return;
     var ad = document.getElementById('ad');
     var close = document.getElementById('ad-close');
     document.getElementById('ad-title').textContent = title;

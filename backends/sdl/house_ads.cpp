@@ -14,6 +14,10 @@ HouseAdSettings HouseAdSettings::from(const std::map<std::string, std::string>& 
         auto it = services.find(key);
         return it == services.end() ? std::string() : it->second;
     };
+    const std::string enabled = get("house_ads.enabled");
+    s.enabled = enabled == "on";
+    if (!enabled.empty() && enabled != "on" && enabled != "off")
+        log::warning("house_ads.enabled: expected \"on\" or \"off\", got \"" + enabled + "\"");
     s.fail_initialize = get("house_ads.fail_initialize");
     s.fail_load = get("house_ads.fail_load");
     s.fail_show = get("house_ads.fail_show");
@@ -54,24 +58,31 @@ void HouseAds::answer(std::function<void(AdOutcome)> done, AdOutcome outcome) {
 
 void HouseAds::initialize(const std::string& network, std::function<void(bool)> done) {
     // A start failure is asked for by network name (or "all").
-    bool fail = false;
+    bool fail = !settings_.enabled;
     for (AdFormat f : {AdFormat::interstitial, AdFormat::rewarded})
         fail = fail || (matches(settings_.fail_initialize, network, f) &&
                         !matches(settings_.fail_initialize, "-", f));
-    if (fail) log::debug("house ads: " + network + " network set to fail to start");
+    if (!settings_.enabled)
+        log::debug("house ads: off, so the " + network + " network does not start");
+    else if (fail)
+        log::debug("house ads: " + network + " network set to fail to start");
     if (done) state_.deliveries.push_back([done = std::move(done), fail] { done(!fail); });
 }
 
 void HouseAds::load(const std::string& network, AdFormat format, const std::string& unit,
                     std::function<void(AdOutcome)> done) {
-    bool fail = matches(settings_.fail_load, network, format);
-    if (fail)
+    bool fail = !settings_.enabled || matches(settings_.fail_load, network, format);
+    if (fail && settings_.enabled)
         log::debug("house ads: " + network + " " + to_string(format) + " " + unit + " set to fail to load");
     answer(std::move(done), fail ? AdOutcome::failed : AdOutcome::loaded);
 }
 
 void HouseAds::show(const std::string& network, AdFormat format, const std::string& unit,
                     std::function<void(AdOutcome)> done) {
+    if (!settings_.enabled) {
+        answer(std::move(done), AdOutcome::failed);
+        return;
+    }
     if (matches(settings_.fail_show, network, format)) {
         log::debug("house ads: " + network + " " + to_string(format) + " " + unit + " set to fail to show");
         answer(std::move(done), AdOutcome::failed);
@@ -135,14 +146,14 @@ std::vector<OverlayView> HouseAds::views() {
         v.title = "Advertisement";
         bool rewarded =
             showing_->format == AdFormat::rewarded || showing_->format == AdFormat::rewarded_interstitial;
-        v.lines.push_back(std::string("A house ad (") + to_string(showing_->format) + ", " +
-                          showing_->network + ")");
         if (rewarded) {
             double left =
                 settings_.rewarded_seconds - (showing_->started < 0 ? 0 : showing_->now - showing_->started);
             int secs = static_cast<int>(std::ceil(std::max(0.0, left)));
             v.lines.push_back("Reward in " + std::to_string(secs) + " s");
             v.lines.push_back("Closing now skips the reward");
+        } else {
+            v.lines.push_back("The game goes on when you close this.");
         }
         v.buttons.push_back({"close", {1120, 140, 70, 70}, "X"});
         out.push_back(v);

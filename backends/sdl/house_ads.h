@@ -1,8 +1,11 @@
 #pragma once
-// The desktop's own ad network, standing in for both networks a phone drives. A full-screen ad is a
-// panel saying "Advertisement" with a close button; a rewarded view completes by itself after a few
-// seconds, and closing it before then skips it. A banner is a strip at the top left. Settings make it
-// fail to start, to load or to show, so every fallback of the ad manager can be seen:
+// The desktop's own ad network, standing in for both networks a phone drives. It is off unless the
+// settings ask for it: a player's desktop has no ads, so every start, load and show fails quietly.
+// When on, a full-screen ad is a panel saying "Advertisement" with a close button; a rewarded view
+// completes by itself after a few seconds, and closing it before then skips it. A banner is a strip
+// at the top left. Settings make it fail to start, to load or to show, so every fallback of the ad
+// manager can be seen:
+//   house_ads.enabled: "on" shows the stand-in ads (default "off")
 //   house_ads.fail_initialize, house_ads.fail_load, house_ads.fail_show: comma-separated network
 //     names ("primary", "secondary"), format names ("rewarded", ...), "network/format" pairs or "all"
 //   house_ads.rewarded_seconds: how long a rewarded view lasts (default 5)
@@ -20,6 +23,7 @@
 namespace lk::sdl {
 
 struct HouseAdSettings {
+    bool enabled = false;
     std::string fail_initialize, fail_load, fail_show;
     double rewarded_seconds = 5;
     static HouseAdSettings from(const std::map<std::string, std::string>& services);

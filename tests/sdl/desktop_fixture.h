@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -30,7 +31,7 @@ inline std::string temp_path(const std::string& name) {
 
 class DesktopTest : public ::testing::Test {
 protected:
-    void open(int width = 160, int height = 72) {
+    void open(int width = 160, int height = 72, std::map<std::string, std::string> services = {}) {
         world.reset();
         desktop.reset();
         register_builtin_components();
@@ -40,6 +41,7 @@ protected:
         o.height = height;
         o.content_dir = LATCHKEY_FIXTURES;
         o.data_dir = temp_path("data");
+        o.services = std::move(services);
         std::string error;
         desktop = sdl::Desktop::create(o, &error);
         ASSERT_TRUE(desktop) << error;

@@ -216,8 +216,49 @@ TEST_F(DesktopTest, HttpAnswersOnlyFromTheFrameLoop) {
     EXPECT_FALSE(got.error.empty());
 }
 
+const std::map<std::string, std::string> kHouseAdsOn = {{"house_ads.enabled", "on"}};
+
+TEST_F(DesktopTest, HouseAdsAreOffUnlessTheSettingsAskForThem) {
+    for (const char* value : {"", "off", "yes"}) {
+        std::map<std::string, std::string> services;
+        if (*value) services["house_ads.enabled"] = value;
+        open(320, 144, services);
+        auto& house = static_cast<sdl::DesktopPlatform&>(desktop->platform()).house_ads();
+        std::vector<std::string> got;
+        desktop->platform().ads().initialize("primary", [&](bool ok) { got.push_back(ok ? "up" : "down"); });
+        auto note = [&](AdOutcome o) { got.push_back(o == AdOutcome::failed ? "failed" : "answered"); };
+        desktop->platform().ads().load("primary", AdFormat::app_open, "unit", note);
+        desktop->platform().ads().show("primary", AdFormat::app_open, "unit", note);
+        desktop->platform().ads().show("primary", AdFormat::banner, "unit", note);
+        desktop->pump(*world);
+        EXPECT_EQ(got, (std::vector<std::string>{"down", "failed", "failed", "failed"})) << value;
+        EXPECT_FALSE(house.showing()) << value;
+        EXPECT_TRUE(house.views().empty()) << value;
+    }
+}
+
+TEST_F(DesktopTest, AHouseAdSaysNothingOnlyADeveloperWouldRead) {
+    for (AdFormat format : {AdFormat::app_open, AdFormat::interstitial, AdFormat::rewarded,
+                            AdFormat::rewarded_interstitial, AdFormat::banner}) {
+        open(320, 144, kHouseAdsOn);
+        auto& house = static_cast<sdl::DesktopPlatform&>(desktop->platform()).house_ads();
+        desktop->platform().ads().show("secondary", format, "Rewarded_Android", nullptr);
+        desktop->pump(*world);
+        auto views = house.views();
+        ASSERT_FALSE(views.empty()) << to_string(format);
+        for (const auto& v : views) {
+            std::string all = v.title;
+            for (const auto& line : v.lines)
+                all += "\n" + line;
+            for (const char* word : {"house", "primary", "secondary", "app_open", "interstitial", "rewarded",
+                                     "banner", "Android", "unit"})
+                EXPECT_EQ(all.find(word), std::string::npos) << to_string(format) << ": " << all;
+        }
+    }
+}
+
 TEST_F(DesktopTest, HouseAdsShowAPanelThatTakesInputUntilClosed) {
-    open(320, 144);
+    open(320, 144, kHouseAdsOn);
     auto& house = static_cast<sdl::DesktopPlatform&>(desktop->platform()).house_ads();
     std::vector<AdOutcome> got;
     auto note = [&](AdOutcome o) { got.push_back(o); };
@@ -243,7 +284,7 @@ TEST_F(DesktopTest, HouseAdsShowAPanelThatTakesInputUntilClosed) {
 
 TEST_F(DesktopTest, HouseRewardedViewsCompleteInTimeOrAreSkipped) {
     for (bool wait : {true, false}) {
-        open();
+        open(160, 72, kHouseAdsOn);
         auto& house = static_cast<sdl::DesktopPlatform&>(desktop->platform()).house_ads();
         house.set_rewarded_seconds(0.05);
         std::vector<AdOutcome> got;

@@ -14,9 +14,6 @@ after(async () => {
 
 async function newGame(page) {
   await h.ready(page);
-  // The web page asks its host for an ad at start; the page's own host shows it.
-  await page.waitForSelector('#ad:not([hidden])');
-  await h.closeAd(page);
   await h.click(page, page, 'Title/Play_Page/New');
   await h.until(page, 'active Title/inst', 'true');
   await h.click(page, page, 'Title/inst/Start');

@@ -15,11 +15,10 @@ after(async () => {
 });
 
 test('a new game is played by mouse and touch, and a reload resumes it', async (t) => {
-  const {context, page, console} = await h.open(env.browser, env.site.origin + '/index.html?ad-seconds=0');
+  const {context, page, console} = await h.open(env.browser, env.site.origin + '/index.html');
   await h.ready(page);
-  // The web page asks its host for the first ad; the page's own host shows it.
-  await page.waitForSelector('#ad:not([hidden])');
-  await h.closeAd(page);
+  // The game has asked its host for the first ad by now; a player's page shows no stand-in.
+  assert.ok(!(await page.isVisible('#ad')), 'no stand-in ad on a player\'s page');
 
   await t.test('the title page is drawn', async () => {
     const look = await h.frameLooks(page);
@@ -41,6 +40,7 @@ test('a new game is played by mouse and touch, and a reload resumes it', async (
     await h.until(page, 'active Bg1', 'true');
     assert.strictEqual(await h.probe(page, 'current_bg'), '1');
     await h.until(page, 'mouse_enabled', 'true');
+    assert.ok(!(await page.isVisible('#ad')), 'starting a game shows no stand-in ad either');
   });
 
   await t.test('a tap on an item puts it in the bar', async () => {
@@ -82,7 +82,8 @@ test('the walkthrough replay plays the game to its end in the page', async () =>
 });
 
 test('a drawing context the browser takes away and gives back is drawn on again', async () => {
-  const {context, page, console} = await h.open(env.browser, env.site.origin + '/index.html?ad-seconds=0');
+  // Asked for, the page's own host shows the first ad.
+  const {context, page, console} = await h.open(env.browser, env.site.origin + '/index.html?ads=on&ad-seconds=0');
   await h.ready(page);
   await page.waitForSelector('#ad:not([hidden])');
   await h.closeAd(page);
