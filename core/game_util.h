@@ -37,6 +37,13 @@ T* held_or_first_active(lk::World& world, const lk::Ref<T>& held) {
     return nullptr;
 }
 
+// Whether a watched video pays coins here: the phone's ad networks, the web page at once, or the host
+// page. The desktop has no videos, so its coins are never earned.
+inline bool videos_pay_coins(Global& g) {
+    const auto& s = g.world().settings();
+    return g.package_build || s.is_web() || s.is_android();
+}
+
 // One more, stopping at the largest value: a saved counter at its limit must not wrap negative.
 inline void count_up(std::int32_t& n) {
     if (n < std::numeric_limits<std::int32_t>::max()) ++n;

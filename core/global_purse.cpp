@@ -50,9 +50,16 @@ bool Global::coin_pay(int price) {
 }
 
 void Global::low_coin_alert() {
-    mouse_enabled = false;
     lk::Node* coins = Left_menu_mc ? Left_menu_mc->find_child("Coins") : nullptr;
     if (auto* anim = coins ? coins->get<lk::Animation>() : nullptr) anim->play();
+    // Where no video pays, a shaking purse would leave the player guessing: the page says why and
+    // what to do instead, and takes the next press at once.
+    if (!game::videos_pay_coins(*this))
+        if (lk::Node* why = node().find_child("No_Coins")) {
+            ui_popup_open(*why);
+            return;
+        }
+    mouse_enabled = false;
     invoke("mouse_enab_fun", 1.1f);
 }
 

@@ -85,4 +85,6 @@ void Global::on_start() {
     // The walkthrough may have just become free: its button shows unlocked, not priced.
     purchase_checker();
     remote_config_request();
+    // After the store links are in place: only buttons that lead somewhere are shown.
+    if (menu_link) menu_link->prepare_side_menu(*this);
 }

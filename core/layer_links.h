@@ -10,6 +10,9 @@ struct MenuLink {
     virtual ~MenuLink() = default;
     virtual void slider_solved_fun(Global& global) = 0;
     virtual void walkthrough_fun(Global& global) = 0;
+    // Shows only the side-menu buttons that lead somewhere here; run at the end of start-up and
+    // whenever the store links change.
+    virtual void prepare_side_menu(Global&) {}
 };
 
 // The ad manager and the remote table (outreach/).

@@ -11,6 +11,7 @@ class MenuCalls : public MenuLink {
 public:
     void slider_solved_fun(Global& g) override;
     void walkthrough_fun(Global& g) override;
+    void prepare_side_menu(Global& g) override;  // menu_buttons.cpp
 };
 
 // The one the menus install.

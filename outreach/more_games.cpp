@@ -1,6 +1,7 @@
 // The more-games panel: six tiles with icons and store links, which the remote table may replace.
 #include "outreach/more_games.h"
 #include "core/global.h"
+#include "core/page_address.h"
 #include "outreach/image_downloader.h"
 #include "platform/core/node.h"
 #include "platform/core/world.h"
@@ -21,9 +22,22 @@ void apply_link_settings(const lk::Settings& settings) {
         Global::game_link_arr[k] = default_link(settings, k);
 }
 
+std::string tile_link(const lk::Settings& settings, int num) {
+    const auto& link = Global::game_link_arr[static_cast<std::size_t>(num - 1)];
+    return link && !link->empty() ? *link : default_link(settings, 0);
+}
+
+bool worth_offering(const lk::Settings& settings) {
+    for (int k = 1; k <= 6; ++k)
+        if (game::leads_somewhere(tile_link(settings, k))) return true;
+    return false;
+}
+
 }  // namespace more_games
 
 void Global::more_game_refresh() {
+    // The links may have changed: the side menu offers the panel only while a tile leads somewhere.
+    if (menu_link) menu_link->prepare_side_menu(*this);
     for (int k = 1; k <= 6; ++k) {
         const auto& address = game_icon_arr[static_cast<std::size_t>(k - 1)];
         // A cell the table did not have ends the refresh; tiles before it keep their downloads.
@@ -49,7 +63,5 @@ void Global::moregames_link(int num) {
         lk::log::warning("more games: no tile " + std::to_string(num));
         return;
     }
-    const auto& link = game_link_arr[static_cast<std::size_t>(num - 1)];
-    std::string address = link && !link->empty() ? *link : more_games::default_link(world().settings(), 0);
-    world().platform().device().open_url(address);
+    world().platform().device().open_url(more_games::tile_link(world().settings(), num));
 }

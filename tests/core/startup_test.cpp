@@ -99,6 +99,7 @@ TEST_F(Startup, ScreenFitScalesTheRoot) {
 }
 
 TEST_F(Startup, FirstRunWritesAFileAndSkipsTheWarning) {
+    settings.services["menus.android"] = "https://store.tidewatch.games/developer";  // a page to open
     make_scene();
     go_live();
     frame();
@@ -222,6 +223,9 @@ TEST_F(Startup, PlatformBranches) {
          false,
          {"SyncFiles", "gd_ad_fun", "send_message_fun(Quillmoor_1,get_coins,coin)"}},
     };
+    // Pages a player can open: the store button is shown where start-up shows it.
+    settings.services["menus.android"] = "https://store.tidewatch.games/developer";
+    settings.services["more_games.link1"] = "https://store.tidewatch.games/harbour";
     for (auto& c : cases) {
         Global::reset_class_state();
         std::filesystem::remove(save_path());
@@ -229,6 +233,7 @@ TEST_F(Startup, PlatformBranches) {
         settings.platform = c.platform;
         settings.package_build = c.package;
         make_scene();
+        root_owner->add_child("More_Games").set_active(false);  // the panel the web's store button opens
         world = nullptr;
         go_live();
         EXPECT_EQ(g->package_build, c.package);

@@ -163,8 +163,9 @@ TEST(MenusReplay, EverySideMenuButtonAndPopupIsPressedByAReplay) {
     std::string data = lk::test::fresh_temp_dir("menus_replay");
     const std::string fixtures = std::string(LATCHKEY_FIXTURES) + "/menus/";
     const std::string cmd = std::string("\"") + LATCHKEY_BINARY + "\" --headless --platform web --scene \"" +
-                            fixtures + "menus.json\" --replay \"" + fixtures +
-                            "menus.replay\" --data-dir \"" + data + "\"";
+                            fixtures + "menus.json\" --settings \"" + fixtures +
+                            "settings.json\" --replay \"" + fixtures + "menus.replay\" --data-dir \"" + data +
+                            "\"";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
 }
 

@@ -1,6 +1,7 @@
 // The side menu: paid helps, the input gate, the sound switch and each button on each platform.
 #include <gtest/gtest.h>
 
+#include "core/page_address.h"
 #include "menus/developer_page.h"
 #include "menus_world.h"
 #include "platform/render/animation.h"
@@ -129,7 +130,8 @@ TEST_F(SideMenu, EachButtonDoesWhatItsPlatformOffers) {
         std::vector<std::string> host, urls;
         const char* popup;  // shown afterwards, or ""
     };
-    const std::string walk = "https://video.example/walkthrough", more = "https://games.example/more";
+    const std::string walk = "https://video.tidewatch.games/walkthrough",
+                      more = "https://more.tidewatch.games/";
     std::vector<Case> cases = {
         {desktop, "Video_Btn", {}, {walk}, ""},
         {web, "Video_Btn", {}, {walk}, ""},
@@ -188,7 +190,7 @@ TEST_F(SideMenu, AScenePageWinsOverTheSettingsFallback) {
         play();
         platform->device_.app_id = "org.other.game";
         press("Android");
-        EXPECT_EQ(urls().back(), scene_names_one ? "https://store.example/dev?id=latchkey"
+        EXPECT_EQ(urls().back(), scene_names_one ? "https://store.tidewatch.games/dev?id=latchkey"
                                                  : "https://store.example/dev?id=fallback");
     }
 }
@@ -239,4 +241,97 @@ TEST_F(SideMenu, OnTheWebAddressesGoToThePageAsArguments) {
     g.package_build = true;
     g.walkthrough_fun();
     EXPECT_EQ(platform->host_.count("send_message_fun(Quillmoor_1,YouTube,w4lk-1)"), 1);
+}
+
+TEST_F(SideMenu, OnlyButtonsThatLeadSomewhereAreShown) {
+    enum Build { desktop, web, android, host };
+    struct Case {
+        Build build;
+        bool stand_ins;  // every address a stand-in of an example domain
+        bool purchase, video, more, store;
+    };
+    const std::vector<Case> cases = {
+        {desktop, false, false, true, true, true}, {desktop, true, false, false, false, false},
+        {web, false, true, true, true, true},      {web, true, true, false, false, false},
+        {android, false, true, true, true, false}, {android, true, true, false, false, false},
+        {host, true, true, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("build " + std::to_string(c.build) + (c.stand_ins ? ", stand-ins" : ", real pages"));
+        lk::reset_all_class_state();
+        settings.platform = c.build == web || c.build == host ? lk::PlatformId::web
+                            : c.build == android              ? lk::PlatformId::android
+                                                              : lk::PlatformId::desktop;
+        settings.package_build = c.build == host;
+        settings.services = {
+            {"menus.video_site", c.stand_ins ? "video.example.com" : "video.tidewatch.games"}};
+        if (!c.stand_ins) settings.services["more_games.link1"] = "https://store.tidewatch.games/harbour";
+        edit = [&](lk::Node& root) {
+            if (!c.stand_ins) return;
+            Global& g = *root.get<Global>();
+            g.walkthrough = "https://video.example/walkthrough";
+            g.more_games = "";
+            g.android = "https://play.example.com/store/apps/developer?id=Latchkey";
+        };
+        play();
+        EXPECT_EQ(shown("Left_menu/Purchase"), c.purchase);
+        EXPECT_EQ(shown("Left_menu/Video_Btn"), c.video);
+        EXPECT_EQ(shown("Left_menu/More_Games"), c.more);
+        EXPECT_EQ(shown("Left_menu/Android"), c.store);
+        EXPECT_EQ(shown("Left_menu/Home"), c.build == host);
+    }
+    // A remote table that brings a real store link makes the web's store button lead somewhere.
+    lk::reset_all_class_state();
+    settings.platform = lk::PlatformId::web;
+    settings.package_build = false;
+    settings.services.clear();
+    edit = nullptr;
+    play();
+    EXPECT_FALSE(shown("Left_menu/Android"));
+    Global::game_link_arr[2] = "https://store.tidewatch.games/cellar";
+    global().more_game_refresh();
+    EXPECT_TRUE(shown("Left_menu/Android"));
+}
+
+TEST_F(SideMenu, WhereNoVideoPaysTooFewCoinsSayWhyAndTakeTheNextPress) {
+    for (auto where : {lk::PlatformId::desktop, lk::PlatformId::web}) {
+        SCOPED_TRACE(lk::platform_name(where));
+        lk::reset_all_class_state();
+        settings.platform = where;
+        play();
+        run(1);
+        press("Area_Show");
+        EXPECT_FALSE(Global::area_activated);
+        EXPECT_TRUE(at("Left_menu/Coins").get<lk::Animation>()->is_playing());
+        if (where == lk::PlatformId::desktop) {
+            EXPECT_TRUE(shown("No_Coins"));
+            EXPECT_FALSE(shown("Bg1"));
+            EXPECT_TRUE(Global::mouse_enabled);
+            tap("No_Coins/OK");
+            EXPECT_FALSE(shown("No_Coins"));
+            EXPECT_TRUE(shown("Bg1"));
+            EXPECT_TRUE(shown("Left_menu"));
+        } else {
+            // A video can pay here: the purse shakes and the offer stands in the menu.
+            EXPECT_FALSE(shown("No_Coins"));
+            EXPECT_FALSE(Global::mouse_enabled);
+            EXPECT_TRUE(shown("Left_menu/Purchase"));
+        }
+    }
+}
+
+TEST(PageAddress, StandInsAndEmptyAddressesLeadNowhere) {
+    struct Case {
+        const char* address;
+        bool real;
+    };
+    for (Case c :
+         {Case{"", false}, Case{"  ", false}, Case{"https://play.example.com/store/apps/details?id=x", false},
+          Case{"https://EXAMPLE.org./page", false}, Case{"http://user@games.example:8080/more", false},
+          Case{"https://shop.test/", false}, Case{"https://nowhere.invalid", false},
+          Case{"http://localhost:8000/", false}, Case{"https://", false},
+          Case{"https://store.tidewatch.games/harbour", true}, Case{"https://notexample.com/", true},
+          Case{"https://example.com.tidewatch.games/", true}, Case{"mailto:keeper@tidewatch.games", true},
+          Case{"market://details?id=com.tidewatch", true}})
+        EXPECT_EQ(game::leads_somewhere(c.address), c.real) << c.address;
 }
