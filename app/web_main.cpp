@@ -18,6 +18,7 @@
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
+#include "platform/log/repeated_warnings.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/camera.h"
 #include "rooms/url_opener.h"
@@ -45,6 +46,8 @@ private:
 
 std::unique_ptr<lk::GameSession> g_session;
 double g_last_ms = 0;
+// A host page may flood the game with calls it refuses: ten lines of a kind every two seconds at most.
+lk::RepeatedWarnings g_host_warnings(10, 2, [] { return emscripten_get_now() / 1000; });
 
 void fail(const std::string& message) {
     lk_page_fail(message.c_str());
@@ -60,6 +63,7 @@ void animation_frame() {
     g_last_ms = now;
     // A tab that was hidden comes back after a long gap: the game goes on where it was.
     g_session->frame(static_cast<float>(std::clamp(dt, 0.0, kMaxFrameSeconds)));
+    g_host_warnings.flush();
     if (!g_session->running()) {
         emscripten_cancel_main_loop();
         fail("The game has ended. Reload the page to play again.");
@@ -172,7 +176,7 @@ int main() {
         lk::log::warning("the browser gives no storage for saves: progress lasts only until the page closes");
     rooms::set_page_url_opener(std::make_shared<PageOpener>(g_session->platform().device()));
     backend().on_host_call([](const lk::web::HostCall& c) {
-        outreach::call_from_host(g_session->world(), c.method, c.argument, c.has_argument);
+        outreach::call_from_host(g_session->world(), c.method, c.argument, c.has_argument, &g_host_warnings);
     });
     emscripten_set_main_loop(animation_frame, 0, false);
     return 0;

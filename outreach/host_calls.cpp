@@ -9,6 +9,7 @@
 #include "core/global.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
+#include "platform/log/repeated_warnings.h"
 
 namespace outreach {
 
@@ -45,8 +46,15 @@ const Method* find(std::string_view name) {
     return nullptr;
 }
 
-bool ignored(std::string_view method, const std::string& why) {
-    lk::log::warning("host call " + std::string(method) + " ignored: " + why);
+// C0 controls, DEL, and C1 controls as UTF-8 writes them.
+bool has_control(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) return true;
+        if (c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9f &&
+            static_cast<unsigned char>(text[i + 1]) >= 0x80)
+            return true;
+    }
     return false;
 }
 
@@ -58,33 +66,43 @@ bool host_method(std::string_view method, HostArgument& kind) {
     return m != nullptr;
 }
 
-bool call_from_host(lk::World& world, std::string_view method, std::string_view argument, bool has_argument) {
+bool call_from_host(lk::World& world, std::string_view method, std::string_view argument, bool has_argument,
+                    lk::RepeatedWarnings* warnings) {
     // The name is shown only when it is short printable text: a host must not write odd lines into the log.
     bool printable = method.size() <= 64 &&
                      std::all_of(method.begin(), method.end(), [](char c) { return c > ' ' && c < 127; });
     std::string_view shown = printable ? method : std::string_view("(unreadable name)");
+    auto ignored = [&](const std::string& why) {
+        std::string line = "host call " + std::string(shown) + " ignored: " + why;
+        if (warnings)
+            warnings->warn("host calls ignored (" + why + ")", line);
+        else
+            lk::log::warning(line);
+        return false;
+    };
     const Method* m = find(method);
-    if (!m) return ignored(shown, "not a method the host may call");
+    if (!m) return ignored("not a method the host may call");
     int number = 0;
     std::string text;
     switch (m->argument) {
         case HostArgument::none:
-            if (has_argument && !argument.empty()) return ignored(shown, "it takes no argument");
+            if (has_argument && !argument.empty()) return ignored("it takes no argument");
             break;
         case HostArgument::number: {
             auto end = argument.data() + argument.size();
             auto [p, ec] = std::from_chars(argument.data(), end, number);
             if (!has_argument || argument.empty() || ec != std::errc() || p != end)
-                return ignored(shown, "it takes one whole number");
+                return ignored("it takes one whole number");
             break;
         }
         case HostArgument::text:
-            if (!has_argument) return ignored(shown, "it takes one text");
+            if (!has_argument) return ignored("it takes one text");
+            if (has_control(argument)) return ignored("its text holds a control character");
             text = std::string(argument);
             break;
     }
     Global* g = world.has_root() ? Global::find(world) : nullptr;
-    if (!g) return ignored(shown, "the scene has no Global");
+    if (!g) return ignored("the scene has no Global");
     m->call(*g, number, text);
     return true;
 }

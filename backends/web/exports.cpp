@@ -31,12 +31,17 @@ EMSCRIPTEN_KEEPALIVE void lk_web_answer(int id, int code, const char* body, cons
     if (auto* b = WebBackend::current()) b->answer(id, code, body ? body : "", error ? error : "");
 }
 
-EMSCRIPTEN_KEEPALIVE void lk_web_host_call(const char* method, const char* argument, int has_argument) {
+// Name and argument come with their lengths in bytes: a NUL inside either is part of it, never its end.
+EMSCRIPTEN_KEEPALIVE void lk_web_host_call(const char* method, int method_bytes, const char* argument,
+                                           int argument_bytes, int has_argument) {
     auto* b = WebBackend::current();
     if (!b) {
         lk::log::warning("host call ignored: the game is not running");
         return;
     }
-    b->host_call({method ? method : "", argument ? argument : "", has_argument != 0});
+    auto whole = [](const char* p, int n) {
+        return p && n > 0 ? std::string(p, static_cast<std::size_t>(n)) : "";
+    };
+    b->host_call({whole(method, method_bytes), whole(argument, argument_bytes), has_argument != 0});
 }
 }

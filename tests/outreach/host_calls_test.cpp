@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../core/core_fixture.h"
+#include "platform/log/repeated_warnings.h"
 
 using namespace core_test;
 
@@ -78,4 +79,48 @@ TEST_F(HostCalls, AnUnreadableNameIsNotWrittenIntoTheLog) {
     EXPECT_FALSE(call("x\nerror: forged line", "", false));
     EXPECT_TRUE(
         logged(lk::LogLevel::warning, "host call (unreadable name) ignored: not a method the host may call"));
+}
+
+TEST_F(HostCalls, NamesAndTextsAreTakenWholeAndControlCharactersRefused) {
+    using namespace std::string_view_literals;
+    Global::Coins = 40;
+    Global::website_name = "before";
+    struct Case {
+        std::string_view method, argument, why;
+    };
+    const Case cases[] = {
+        {"android_coin_update\0"sv, "999", "(unreadable name) ignored: not a method the host may call"},
+        {"android_coin_update\0x"sv, "999", "(unreadable name) ignored: not a method the host may call"},
+        {"nimbus_call", "games.example.org\0.evil"sv,
+         "nimbus_call ignored: its text holds a control character"},
+        {"nimbus_call", "games.example.org\r\nerror: forged",
+         "nimbus_call ignored: its text holds a control character"},
+        {"nimbus_call", "games\x7f.example.org", "nimbus_call ignored: its text holds a control character"},
+        {"nimbus_call", "games\xc2\x85.example.org",
+         "nimbus_call ignored: its text holds a control character"},
+    };
+    for (const auto& c : cases) {
+        log->lines.clear();
+        EXPECT_FALSE(outreach::call_from_host(*world, c.method, c.argument, true)) << c.why;
+        EXPECT_TRUE(logged(lk::LogLevel::warning, "host call " + std::string(c.why))) << c.why;
+    }
+    EXPECT_EQ(Global::Coins, 40);
+    EXPECT_EQ(Global::website_name, "before");
+    // Letters past ASCII are text like any other.
+    EXPECT_TRUE(call("nimbus_call", "spiele.example.org/\xc3\xbc"));
+    EXPECT_EQ(Global::website_name, "spiele.example.org/\xc3\xbc");
+}
+
+TEST_F(HostCalls, AFloodOfIgnoredCallsIsWrittenInShort) {
+    double now = 0;
+    lk::RepeatedWarnings warnings(10, 2, [&] { return now; });
+    for (int i = 0; i < 1000; ++i)
+        EXPECT_FALSE(outreach::call_from_host(*world, "no_such_" + std::to_string(i), "", false, &warnings));
+    EXPECT_TRUE(outreach::call_from_host(*world, "android_coin_update", "5", true, &warnings));
+    EXPECT_EQ(Global::Coins, 5);
+    EXPECT_EQ(log->lines.size(), 10u);
+    now = 3;
+    warnings.flush();
+    EXPECT_TRUE(logged(lk::LogLevel::warning,
+                       "990 more host calls ignored (not a method the host may call) in the last 2 s"));
 }

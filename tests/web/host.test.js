@@ -90,6 +90,52 @@ test('the host page and the package build talk to each other', async (t) => {
     assert.ok(warned('host message ignored: malformed'));
   });
 
+  await t.test('a name or a text holding a NUL or another control character is refused whole', async () => {
+    const coins = await h.probe(game, 'Coins');
+    const site = await h.probe(game, 'website_name');
+    const sent = [
+      {method: 'android_coin_update\u0000', arg: 999},
+      {method: 'android_coin_update\u0000x', arg: 999},
+      {method: 'android_coin_update\n', arg: 999},
+      {method: 'android_\u0007coin_update', arg: 999},
+      {method: 'android_coin_update\u0085', arg: 999},
+      {method: 'nimbus_call', arg: 'games.example.org\u0000.evil'},
+      {method: 'nimbus_call', arg: 'games.example.org\r\nerror: forged'},
+    ];
+    await page.evaluate((list) => {
+      const w = document.getElementById('game').contentWindow;
+      for (const m of list) w.postMessage({latchkey: 'call', ...m}, window.location.origin);
+      w.postMessage({latchkey: 'call', method: 'game_pause_status', arg: 1}, window.location.origin);
+    }, sent);
+    await game.waitForFunction(() => !window.Module.latchkeyAudio.state().paused);
+    assert.strictEqual(await h.probe(game, 'Coins'), coins);
+    assert.strictEqual(await h.probe(game, 'website_name'), site);
+    const refused = console.filter((l) => l.startsWith('warning: host message ignored: ') && /control character/.test(l));
+    assert.strictEqual(refused.length, sent.length, console.join('\n'));
+    assert.ok(!console.some((l) => l.includes('forged') && !l.includes('ignored')), 'no forged log line');
+  });
+
+  await t.test('a flood of refused calls is summed up, not written line by line', async () => {
+    const before = console.length;
+    await page.evaluate(() => {
+      const w = document.getElementById('game').contentWindow, origin = window.location.origin;
+      for (let i = 0; i < 10000; i++) w.postMessage({latchkey: 'call', method: 'no_such_method_' + i}, origin);
+      for (let i = 0; i < 10000; i++) w.postMessage({latchkey: 'call', method: 'game_pause_status', bad: i}, origin);
+    });
+    const summed = (what) => console.slice(before).some((l) => l.startsWith('warning: ') && l.includes(what));
+    const deadline = Date.now() + 15000;
+    while (Date.now() < deadline && !(summed('more host calls ignored') && summed('more host messages ignored'))) {
+      await page.waitForTimeout(200);
+    }
+    const lines = console.slice(before).filter((l) => /^warning: (host|\d+ more host)/.test(l));
+    assert.ok(lines.length <= 40, lines.length + ' lines:\n' + lines.slice(0, 50).join('\n'));
+    const count = (re) => lines.map((l) => (l.match(re) || [0, 0])[1]).reduce((a, b) => a + parseInt(b, 10), 0);
+    const shownCalls = lines.filter((l) => l.includes(': not a method the host may call')).length;
+    const shownMessages = lines.filter((l) => l.includes('host message ignored: malformed')).length;
+    assert.strictEqual(shownCalls + count(/^warning: (\d+) more host calls ignored/), 10000, lines.join('\n'));
+    assert.strictEqual(shownMessages + count(/^warning: (\d+) more host messages ignored/), 10000, lines.join('\n'));
+  });
+
   await t.test('the host page shows every message and answers its ads', async () => {
     const shown = await page.$$eval('#log li.in', (items) => items.map((li) => li.textContent));
     const received = await page.evaluate(() => window.hostMessages.length);

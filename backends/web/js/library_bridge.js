@@ -12,7 +12,7 @@
 // accepts only the listed methods. Names and arguments travel as values, never as script.
 
 mergeInto(LibraryManager.library, {
-  $LKBridge__deps: ['$FS', 'free'],
+  $LKBridge__deps: ['$FS', 'free', 'malloc'],
   $LKBridge__postset: 'LKBridge.listen();',
   $LKBridge: {
     syncing: false,
@@ -59,23 +59,63 @@ mergeInto(LibraryManager.library, {
       return undefined;
     },
 
+    // A host may send floods of messages the game ignores: each kind of warning is written ten times
+    // every two seconds at most, the rest counted and summed up when the two seconds have passed.
+    warnings: {},
+    warn: function(kind, line) {
+      var now = Date.now(), w = LKBridge.warnings[kind];
+      if (!w) {
+        w = LKBridge.warnings[kind] = {start: now, written: 0, held: 0};
+        setTimeout(function() {
+          delete LKBridge.warnings[kind];
+          if (w.held) console.warn(w.held + ' more host messages ignored (' + kind + ') in the last 2 s');
+        }, 2000);
+      }
+      if (w.written < 10) {
+        w.written++;
+        console.warn(line);
+      } else {
+        w.held++;
+      }
+    },
+
+    // C0 and C1 control characters and DEL: a NUL would cut the text short on its way into the game.
+    control: function(text) {
+      return /[\u0000-\u001f\u007f-\u009f]/.test(text);
+    },
+
+    // The text in the program's memory, with its length in bytes (it may hold a NUL).
+    withText: function(text, fn) {
+      var n = lengthBytesUTF8(text), p = _malloc(n + 1);
+      try {
+        stringToUTF8(text, p, n + 1);
+        return fn(p, n);
+      } finally {
+        _free(p);
+      }
+    },
+
     call: function(method, arg) {
       if (typeof method !== 'string' || method.length === 0 || method.length > 64) {
-        console.warn('host message ignored: it names no method');
+        LKBridge.warn('no method', 'host message ignored: it names no method');
+        return false;
+      }
+      if (LKBridge.control(method)) {
+        LKBridge.warn('control character', 'host message ignored: the method name holds a control character');
         return false;
       }
       var a = LKBridge.argument(arg);
       if (a === undefined) {
-        console.warn('host message ignored: ' + method + ' takes at most one argument, a number or a text');
+        LKBridge.warn('argument', 'host message ignored: ' + method + ' takes at most one argument, a number or a text');
         return false;
       }
-      var m = allocateUTF8(method), t = allocateUTF8(a.text);
-      try {
-        _lk_web_host_call(m, t, a.has ? 1 : 0);
-      } finally {
-        _free(m);
-        _free(t);
+      if (LKBridge.control(a.text)) {
+        LKBridge.warn('control character', 'host message ignored: the text for ' + method + ' holds a control character');
+        return false;
       }
+      LKBridge.withText(method, function(m, mn) {
+        LKBridge.withText(a.text, function(t, tn) { _lk_web_host_call(m, mn, t, tn, a.has ? 1 : 0); });
+      });
       return true;
     },
 
@@ -86,20 +126,20 @@ mergeInto(LibraryManager.library, {
         if (!d || typeof d !== 'object' || d.latchkey !== 'call') {
           // Messages of other kinds on the same window are none of the game's business, unless they
           // come from the host page, which should know better.
-          if (LKBridge.inFrame() && e.source === window.parent) console.warn('host message ignored: malformed');
+          if (LKBridge.inFrame() && e.source === window.parent) LKBridge.warn('malformed', 'host message ignored: malformed');
           return;
         }
         if (!LKBridge.inFrame() || e.source !== window.parent) {
-          console.warn('host message ignored: it does not come from the host page');
+          LKBridge.warn('not the host page', 'host message ignored: it does not come from the host page');
           return;
         }
         if (LKBridge.origins().indexOf(e.origin) < 0) {
-          console.warn('host message ignored: origin ' + e.origin + ' is not the host page\'s');
+          LKBridge.warn('origin', 'host message ignored: origin ' + e.origin + ' is not the host page\'s');
           return;
         }
         var keys = Object.keys(d).filter(function(k) { return k !== 'latchkey' && k !== 'method' && k !== 'arg'; });
         if (keys.length) {
-          console.warn('host message ignored: malformed (unknown keys ' + keys.join(', ') + ')');
+          LKBridge.warn('malformed', 'host message ignored: malformed (unknown keys ' + keys.join(', ') + ')');
           return;
         }
         LKBridge.call(d.method, d.arg);
