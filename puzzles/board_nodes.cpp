@@ -27,8 +27,19 @@ void ensure_box(lk::Node& n) {
     items::ensure_collider(n, sprite ? sprite->local_size() : lk::Vec2{1, 1});
 }
 
+namespace {
+void shift_orders(lk::Node& n, int by) {
+    if (auto* s = n.get<lk::Sprite>()) s->order += by;
+    if (auto* i = n.get<lk::Image>()) i->order += by;
+    if (auto* t = n.get<lk::TextLabel>()) t->order += by;
+    for (const auto& c : n.children())
+        shift_orders(*c, by);
+}
+}  // namespace
+
 void set_order(lk::Node* n, int order) {
-    if (auto* s = n ? n->get<lk::Sprite>() : nullptr) s->order = order;
+    auto* s = n ? n->get<lk::Sprite>() : nullptr;
+    if (s && s->order != order) shift_orders(*n, order - s->order);
 }
 
 lk::Vec3 home_position(const lk::Node& n) {

@@ -16,6 +16,8 @@ Property* property_of(const lk::Node* n);
 Property& ensure_property(lk::Node& n);
 // A box collider the size of the node's picture (1 x 1 without one), unless it has a collider.
 void ensure_box(lk::Node& n);
+// Puts the piece's picture at `order` and moves what it carries (its number, its glow) by as much,
+// so a piece lifted above the others keeps its own marks on top of it.
 void set_order(lk::Node* n, int order);
 // The snapshot position of a record, or the node's own position when it has no record yet.
 lk::Vec3 home_position(const lk::Node& n);

@@ -7,6 +7,7 @@
 #include "items/property.h"
 #include "platform/render/visuals.h"
 #include "platform/tween/tweens.h"
+#include "puzzles/board_nodes.h"
 #include "puzzles/puzzle_text.h"
 
 namespace {
@@ -87,12 +88,8 @@ bool Swap_All_in_One::neighbours(const lk::Node& from, const lk::Node& to) const
     return std::find(list.begin(), list.end(), b->val) != list.end();
 }
 
-void Swap_All_in_One::set_order(lk::Node* n, int order) const {
-    if (auto* s = n ? n->get<lk::Sprite>() : nullptr) s->order = order;
-}
-
 void Swap_All_in_One::order_back(lk::Node* n) const {
-    if (Property* p = record(n)) set_order(n, p->sort_order);
+    if (Property* p = record(n)) puzzles::set_order(n, p->sort_order);
 }
 
 void Swap_All_in_One::scale_back(lk::Node* n) const {
@@ -205,7 +202,7 @@ void Swap_All_in_One::start_pulse(lk::Node& n) {
         .append(tw.scale(n, s, 0.5f))
         .loops(-1)
         .keep_alive();
-    set_order(&n, p->sort_order + 5);
+    puzzles::set_order(&n, p->sort_order + 5);
 }
 
 void Swap_All_in_One::stop_pulse() {
@@ -249,7 +246,7 @@ void Swap_All_in_One::make_move() {
                 .append(tw.rotate(*n, {r.x, r.y, half_turn + 180}, _moveDuration / 2, lk::Space::world));
         }
     }
-    if (Property* p = record(a)) set_order(b, p->sort_order + 5);
+    if (Property* p = record(a)) puzzles::set_order(b, p->sort_order + 5);
     schedule_step(&Swap_All_in_One::check_fun, _moveDuration + 0.1f);
 }
 
@@ -341,13 +338,15 @@ void Swap_All_in_One::single_empty_click_fun() {
         .append(tw.scale(*t, s, 0.2f))
         .keep_alive();
     current_target = nullptr;
-    set_order(t, p->sort_order + 5);
+    puzzles::set_order(t, p->sort_order + 5);
     if (!path_available || neighbours(*mclip1, *mclip2)) {
         Global->Play_Sound("move_btn_snd");
         make_move();
         return;
     }
     refuse_move();
+    // Refused, the tile goes back down under nothing: raised, it would hide its own number.
+    order_back(t);
     mclip1 = nullptr;
     schedule_step(&Swap_All_in_One::move_enab_fun, 0.2f);
 }

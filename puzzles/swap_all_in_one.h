@@ -85,7 +85,6 @@ private:
     Property* record(const lk::Node* n) const;
     bool neighbours(const lk::Node& from, const lk::Node& to) const;
     lk::Node* piece_in_slot(int slot) const;
-    void set_order(lk::Node* n, int order) const;
     void order_back(lk::Node* n) const;
     void scale_back(lk::Node* n) const;
 
