@@ -199,6 +199,11 @@ int run_game(const Plan& p, std::ostream& out, std::ostream& err) {
         }
     }
     (void)out;
+    // Play went on, but the save on disk is behind it: the run did not do all of its job.
+    if (const std::string& why = game.platform().storage().last_write_error(); !why.empty()) {
+        err << "latchkey: the game's progress could not be saved: " << why << "\n";
+        return 1;
+    }
     return 0;
 }
 

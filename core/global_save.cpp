@@ -28,11 +28,16 @@ void Global::SaveGame() {
     const SaveData& d = state_.saved;
 
     std::string path = save_path();
+    auto& storage = world().platform().storage();
+    std::string before = storage.last_write_error();
+    std::string why;
     // Written beside the old file and renamed over it, so a failure leaves the old file whole.
-    if (!world().platform().storage().write_atomic(path, save_file::encode(d))) {
-        lk::log::error("could not write the save file " + path);
+    if (!storage.write_atomic(path, save_file::encode(d), why)) {
+        // Every change saves: a full disk would say the same thing at each one.
+        if (why != before) lk::log::error("could not write the save file " + path + ": " + why);
         return;
     }
+    if (!before.empty()) lk::log::warning("the save file " + path + " is written again");
     if (world().settings().is_web()) world().platform().host().SyncFiles();
 }
 
@@ -47,10 +52,8 @@ void Global::LoadGame() {
     SaveData d;
     std::string why;
     // A real save is a few KB: a huge file is refused before it is read, so it cannot cost memory.
-    if (auto n = storage.size(path); n && *n > save_file::kMaxFileBytes) {
-        why = "it is " + std::to_string(*n) + " bytes, more than a save file can be";
-    } else if (!storage.read(path, bytes)) {
-        why = "it cannot be read";
+    if (!storage.read(path, static_cast<std::size_t>(save_file::kMaxFileBytes), bytes, why)) {
+        if (why.empty()) why = "it cannot be read";
     } else if (!save_file::decode(bytes, d, why)) {
         why = "it is damaged: " + why;
     }

@@ -195,7 +195,9 @@ Images::Decoded FileImages::decode(const std::string& name, const std::string& b
 }
 
 HeadlessPlatform::HeadlessPlatform(std::string data_dir, std::string content_dir)
-    : images_(std::move(content_dir)), storage_(std::make_unique<FileStorage>(std::move(data_dir))) {
+    // Headless runs are tests and tools, thousands of saves on a shared disk: they wait for no disk.
+    : images_(std::move(content_dir)),
+      storage_(std::make_unique<FileStorage>(std::move(data_dir), FileStorage::DiskSync::none)) {
     dialogs_.queue = &queue_;
     capture_.queue = &queue_;
     http_.queue = &queue_;

@@ -109,6 +109,20 @@ bool read_bounded_file(const std::string& path, std::size_t max_bytes, std::stri
     return true;
 }
 
+bool write_all(int fd, std::string_view bytes, std::string& error) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = errno_text(errno);
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 bool write_whole_file(const std::string& path, std::string_view bytes, std::string& error) {
     if (holds_nul(path)) {
         error = "its path holds a NUL character";
@@ -119,16 +133,7 @@ bool write_whole_file(const std::string& path, std::string_view bytes, std::stri
         error = errno_text(errno);
         return false;
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = errno_text(errno);
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
+    if (!write_all(fd.get(), bytes, error)) return false;
     if (fd.close() != 0) {
         error = errno_text(errno);
         return false;

@@ -18,6 +18,10 @@ bool read_bounded_file(const std::string& path, std::size_t max_bytes, std::stri
 // part of the write fails, the final flush included.
 bool write_whole_file(const std::string& path, std::string_view bytes, std::string& error);
 
+// Writes all of `bytes` to the open descriptor `fd`, however many calls it takes. False with `error`
+// set on the first failure.
+bool write_all(int fd, std::string_view bytes, std::string& error);
+
 // The system takes a NUL as the end of a path, so a name holding one would open some other file.
 bool holds_nul(std::string_view path);
 

@@ -1,11 +1,12 @@
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdio>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
+#include "platform/files/bounded_file.h"
 #include "platform/services/data_folder.h"
 #include "platform/services/storage.h"
 
@@ -13,30 +14,18 @@ namespace lk {
 
 namespace fs = std::filesystem;
 
-FileStorage::FileStorage(std::string data_dir) : dir_(std::move(data_dir)) {}
+FileStorage::FileStorage(std::string data_dir, DiskSync sync) : dir_(std::move(data_dir)), sync_(sync) {}
 
-// Anything at the path counts, a folder too: the game's loader then sets it aside as unreadable
-// instead of every later save failing on it.
+// Anything at the path counts, a folder or a dangling link too: the game's loader then sets it aside
+// as unreadable instead of every later save failing on it.
 bool FileStorage::exists(const std::string& path) {
     std::error_code ec;
-    return fs::exists(path, ec);
+    return fs::exists(fs::symlink_status(path, ec));
 }
 
-bool FileStorage::read(const std::string& path, std::string& bytes) {
-    // A folder opens as a stream whose first read throws.
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
-std::optional<std::uint64_t> FileStorage::size(const std::string& path) {
-    std::error_code ec;
-    auto n = fs::file_size(path, ec);
-    if (ec) return std::nullopt;
-    return static_cast<std::uint64_t>(n);
+bool FileStorage::read(const std::string& path, std::size_t max_bytes, std::string& bytes,
+                       std::string& error) {
+    return read_bounded_file(path, max_bytes, bytes, error);
 }
 
 std::string temporary_name(const std::string& path) {
@@ -59,24 +48,46 @@ bool is_temporary_name(const std::string& file_name) {
     return digits(dot1 + 1, dot2) && digits(dot2 + 1, file_name.size());
 }
 
-bool FileStorage::write_atomic(const std::string& path, const std::string& bytes) {
+bool FileStorage::replace_file(const std::string& path, const std::string& bytes, std::string& error) {
+    if (holds_nul(path)) {
+        error = "its path holds a NUL character";
+        return false;
+    }
     std::error_code ec;
     fs::path target(path);
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
     std::string tmp = temporary_name(path);
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) {
-        fs::remove(tmp, ec);
+    // Whatever is already at the temporary name, a link above all, is never written through.
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = errno_text(errno);
         return false;
     }
-    fs::rename(tmp, target, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
+    // On the disk before the rename, so a crash right after it never leaves an empty file in place.
+    bool ok = write_all(fd, bytes, error);
+    if (ok && sync_ == DiskSync::each_write && ::fsync(fd) != 0) {
+        error = errno_text(errno);
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        error = errno_text(errno);
+        ok = false;
+    }
+    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
+        error = errno_text(errno);
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(tmp.c_str());
         return false;
+    }
+    if (sync_ == DiskSync::none) return true;
+    // The rename is kept across a crash once the folder itself is on the disk.
+    int folder = ::open(target.has_parent_path() ? target.parent_path().c_str() : ".",
+                        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
     }
     return true;
 }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <functional>
 #include <random>
 
 #include "core_fixture.h"
@@ -475,27 +478,56 @@ TEST_F(SaveFile, AFolderWhereTheSaveGoesIsSetAsideSoSavesWork) {
 }
 
 namespace {
-// Storage whose writes all fail, as on a full or read-only disk.
-class FailingStorage : public lk::FileStorage {
+// Storage whose writes fail while `full` says so, as on a full disk.
+class FullStorage : public lk::FileStorage {
 public:
     using FileStorage::FileStorage;
-    bool write_atomic(const std::string&, const std::string&) override { return false; }
+    std::shared_ptr<bool> full = std::make_shared<bool>(true);
+
+protected:
+    bool replace_file(const std::string& path, const std::string& bytes, std::string& error) override {
+        if (!*full) return FileStorage::replace_file(path, bytes, error);
+        error = "No space left on device";
+        return false;
+    }
 };
 }  // namespace
 
-TEST_F(SaveFile, AFailedWriteIsLoggedAndPlayGoesOn) {
+TEST_F(SaveFile, AFailedWriteIsLoggedOnceWithItsReasonAndPlayGoesOn) {
     write_bytes(save_path(), expected_stream(in_progress()));
-    platform->set_storage(std::make_unique<FailingStorage>(dir.string()));
+    auto storage = std::make_unique<FullStorage>(dir.string());
+    auto full = storage->full;
+    platform->set_storage(std::move(storage));
     settings.platform = lk::PlatformId::web;
     make_root();
     go_live();
     Global::Coins = 99;
-    g->SaveGame();
-    EXPECT_TRUE(logged_part(lk::LogLevel::error, "could not write the save file"));
+    for (int i = 0; i < 5; ++i)
+        g->SaveGame();
+    auto lines = [&](const std::string& part) {
+        int n = 0;
+        for (auto& l : log->lines)
+            n += l.text.find(part) != std::string::npos;
+        return n;
+    };
+    EXPECT_EQ(lines("could not write the save file " + save_path() + ": No space left on device"), 1);
+    EXPECT_EQ(platform->storage().last_write_error(), "No space left on device");
     EXPECT_EQ(read_bytes(save_path()), expected_stream(in_progress()));
     EXPECT_EQ(platform->host_.count("SyncFiles"), 0);
     frame();
     EXPECT_EQ(Global::Coins, 99);
+
+    *full = false;
+    g->SaveGame();
+    EXPECT_EQ(lines("the save file " + save_path() + " is written again"), 1);
+    EXPECT_EQ(platform->storage().last_write_error(), "");
+    Global::SaveData d;
+    std::string error;
+    ASSERT_TRUE(save_file::decode(read_bytes(save_path()), d, error)) << error;
+    EXPECT_EQ(d.Coins, 99);
+    *full = true;
+    g->SaveGame();
+    EXPECT_EQ(lines("could not write the save file"), 2);
 }
 
 TEST_F(SaveFile, EachSaveOnTheWebIsFollowedByOneSync) {
@@ -536,6 +568,34 @@ TEST_F(SaveFile, AGameNameThatIsNoPlainFileNameStaysInTheDataFolder) {
     EXPECT_TRUE(logged_part(lk::LogLevel::error, "not a plain file name"));
 }
 
+TEST_F(SaveFile, ASaveThatIsNoRegularFileIsKeptAsideUnreadWithoutWaiting) {
+    // Each would block the start for ever, or read without end, if it were opened as a file.
+    const std::vector<std::pair<std::string, std::function<void(const std::string&)>>> cases = {
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"a device", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }},
+        {"a device", [](const std::string& p) { fs::create_symlink("/dev/urandom", p); }},
+    };
+    for (const auto& [kind, make] : cases) {
+        world.reset();
+        lk::test::fresh_process();
+        fs::remove(save_path() + ".bad");
+        fs::remove(save_path());
+        make(save_path());
+        make_root();
+        go_live();
+        EXPECT_TRUE(logged_part(lk::LogLevel::error, "it is not a regular file (" + kind + ")")) << kind;
+        EXPECT_EQ(Global::inv_arr, IntArrayList::zeros(5));
+        EXPECT_TRUE(fs::exists(fs::symlink_status(save_path() + ".bad"))) << kind;
+        Global::Coins = 3;
+        g->SaveGame();
+        ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(save_path()))) << kind;
+        Global::SaveData d;
+        std::string error;
+        ASSERT_TRUE(save_file::decode(read_bytes(save_path()), d, error)) << error;
+        EXPECT_EQ(d.Coins, 3);
+    }
+}
+
 TEST_F(SaveFile, AFileTooLargeToBeASaveIsKeptAsideUnread) {
     // Zeros past the limit: refused by its size before a byte is read.
     std::string huge(static_cast<std::size_t>(save_file::kMaxFileBytes) + 1, '\0');
@@ -543,7 +603,7 @@ TEST_F(SaveFile, AFileTooLargeToBeASaveIsKeptAsideUnread) {
     make_root();
     go_live();
     EXPECT_EQ(Global::inv_arr, IntArrayList::zeros(5));
-    EXPECT_TRUE(logged_part(lk::LogLevel::error, "more than a save file can be"));
+    EXPECT_TRUE(logged_part(lk::LogLevel::error, "(it is larger than 1 MiB)"));
     EXPECT_EQ(fs::file_size(save_path() + ".bad"), huge.size());
     Global::SaveData d;
     std::string error;

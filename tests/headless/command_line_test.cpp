@@ -11,6 +11,7 @@
 #include "platform/core/world.h"
 #include "platform/services/data_folder.h"
 #include "platform/services/platform.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 using namespace lk;
@@ -197,6 +198,19 @@ TEST_F(CommandLine, HeadlessScreenshotsAreDrawnOffscreen) {
 }
 #endif
 
+TEST_F(CommandLine, ARunWhoseSaveCannotBeWrittenSaysWhyAndExits1) {
+    std::string scene = std::string(LATCHKEY_FIXTURES) + "/check/tiny_game.json";
+    std::string said = lk::test::with_file_size_limit(256, [&] {
+        int code = run({"--headless", "--scene", scene, "--data-dir", data(), "--seconds", "1"});
+        return std::to_string(code) + " " + err.str();
+    });
+    EXPECT_EQ(said, "1 latchkey: the game's progress could not be saved: File too large\n");
+    EXPECT_FALSE(fs::exists(fs::path(data()) / "Escape.txt"));
+    // With room on the disk the same run saves and ends well.
+    EXPECT_EQ(run({"--headless", "--scene", scene, "--data-dir", data(), "--seconds", "1"}), 0) << err.str();
+    EXPECT_TRUE(fs::exists(fs::path(data()) / "Escape.txt"));
+}
+
 TEST_F(CommandLine, ASecondCopyOnTheSameDataFolderRefusesToStart) {
     fs::create_directories(data());
     // Left by a copy killed while saving; a copy that holds the folder clears them.
@@ -229,7 +243,8 @@ TEST(DataFolder, EveryWriteGoesThroughItsOwnTemporaryName) {
         EXPECT_FALSE(is_temporary_name(other)) << other;
     std::string dir = lk::test::fresh_temp_dir("tmpnames");
     FileStorage storage(dir);
-    ASSERT_TRUE(storage.write_atomic(dir + "/Escape.txt", "abc"));
+    std::string error;
+    ASSERT_TRUE(storage.write_atomic(dir + "/Escape.txt", "abc", error)) << error;
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
-    EXPECT_EQ(storage.size(dir + "/Escape.txt"), 3u);
+    EXPECT_EQ(fs::file_size(dir + "/Escape.txt"), 3u);
 }

@@ -126,8 +126,8 @@ struct MenusWorld : ::testing::Test {
     }
     bool logged(lk::LogLevel level, const std::string& text) const { return log->contains(level, text); }
     std::string save_bytes() {
-        std::string bytes;
-        platform->storage().read(global().save_path(), bytes);
+        std::string bytes, error;
+        platform->storage().read(global().save_path(), 1 << 20, bytes, error);
         return bytes;
     }
 

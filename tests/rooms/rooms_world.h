@@ -23,15 +23,13 @@ class CountingStorage final : public lk::Storage {
 public:
     std::string data_dir() override { return "/saves"; }
     bool exists(const std::string& p) override { return files.count(p) > 0; }
-    bool read(const std::string& p, std::string& bytes) override {
+    bool read(const std::string& p, std::size_t, std::string& bytes, std::string& error) override {
         auto it = files.find(p);
-        if (it == files.end()) return false;
+        if (it == files.end()) {
+            error = "no such file";
+            return false;
+        }
         bytes = it->second;
-        return true;
-    }
-    bool write_atomic(const std::string& p, const std::string& bytes) override {
-        ++*writes;
-        files[p] = bytes;
         return true;
     }
     bool remove(const std::string& p) override { return files.erase(p) > 0; }
@@ -42,6 +40,13 @@ public:
     }
     std::map<std::string, std::string> files;
     std::shared_ptr<int> writes = std::make_shared<int>(0);
+
+protected:
+    bool replace_file(const std::string& p, const std::string& bytes, std::string&) override {
+        ++*writes;
+        files[p] = bytes;
+        return true;
+    }
 };
 
 // Fresh class-wide state before the scene is built, so each scene starts as a new process would.

@@ -137,10 +137,9 @@ TEST(Soak, RandomPlayKeepsTheGameSound) {
         gate_closed_for = Global::mouse_enabled ? 0 : gate_closed_for + dt;
         ASSERT_LE(gate_closed_for, 5.0) << "input stayed off for more than 5 s at " << where();
 
-        std::string bytes;
-        if (world.platform().storage().read(g->save_path(), bytes) && bytes != last_bytes) {
+        std::string bytes, error;
+        if (world.platform().storage().read(g->save_path(), 1 << 20, bytes, error) && bytes != last_bytes) {
             Global::SaveData on_disk;
-            std::string error;
             ASSERT_TRUE(save_file::decode(bytes, on_disk, error)) << error << " at " << where();
             last_bytes = bytes;
         }
@@ -158,11 +157,10 @@ TEST(Soak, RandomPlayKeepsTheGameSound) {
     }
     // At rest, what is on disk is the game: a save now writes the same bytes.
     lk::World& world = *wp;
-    std::string before;
-    world.platform().storage().read(g->save_path(), before);
+    std::string before, after, error;
+    world.platform().storage().read(g->save_path(), 1 << 20, before, error);
     g->SaveGame();
-    std::string after;
-    world.platform().storage().read(g->save_path(), after);
+    world.platform().storage().read(g->save_path(), 1 << 20, after, error);
     EXPECT_EQ(before, after) << "the save on disk lagged behind the game at the end of " << where();
     RecordProperty("starts", starts);
     std::cout << "soak: seed " << seed << ", " << seconds << " s of game time, " << starts << " starts, "
