@@ -28,13 +28,18 @@ void fetch(lk::World& world, const std::string& url, lk::Image& target, const st
                 shown->image = error;
                 return;
             }
-            lk::Images::Decoded d = platform->images().decode(name, r.body, limits.max_side);
-            if (!d.ok) {
-                lk::log::warning("image " + lk::redact_url(url) + " refused: " + d.error);
-                shown->image = error;
-                return;
-            }
-            shown->image = name;
+            // Decoding answers on a later frame; the image may be gone by then.
+            platform->images().decode(
+                name, r.body, limits.max_side, [image, name, error, url](const lk::Images::Decoded& d) {
+                    lk::Image* still = image.get();
+                    if (!still) return;
+                    if (!d.ok) {
+                        lk::log::warning("image " + lk::redact_url(url) + " refused: " + d.error);
+                        still->image = error;
+                        return;
+                    }
+                    still->image = name;
+                });
         });
 }
 

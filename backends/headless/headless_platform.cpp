@@ -5,7 +5,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+
+#include "platform/render/picture_header.h"
 
 namespace lk {
 
@@ -124,15 +125,6 @@ int HeadlessAds::count(const std::string& what, AdFormat format) const {
     return n;
 }
 
-namespace {
-float svg_number(const std::string& text, const char* attr) {
-    std::regex re(std::string("\\b") + attr + "\\s*=\\s*\"([0-9.]+)");
-    std::smatch m;
-    if (std::regex_search(text, m, re)) return std::strtof(m[1].str().c_str(), nullptr);
-    return 0;
-}
-}  // namespace
-
 Vec2 FileImages::size(const std::string& image) {
     auto it = cache_.find(image);
     if (it != cache_.end()) return it->second;
@@ -144,54 +136,28 @@ Vec2 FileImages::size(const std::string& image) {
         std::string head(4096, '\0');
         in.read(head.data(), static_cast<std::streamsize>(head.size()));
         head.resize(static_cast<std::size_t>(in.gcount()));
-        if (head.size() >= 24 && std::memcmp(head.data(), "\x89PNG", 4) == 0) {
-            auto be32 = [&](std::size_t o) {
-                auto b = [&](std::size_t i) {
-                    return static_cast<unsigned>(static_cast<unsigned char>(head[o + i]));
-                };
-                return (b(0) << 24) | (b(1) << 16) | (b(2) << 8) | b(3);
-            };
-            out = {static_cast<float>(be32(16)), static_cast<float>(be32(20))};
-        } else {
-            auto svg = head.find("<svg");
-            if (svg != std::string::npos) {
-                std::string tag = head.substr(svg, head.find('>', svg) - svg);
-                out = {svg_number(tag, "width"), svg_number(tag, "height")};
-            }
-        }
+        out = read_picture_header(head).size;
     }
     cache_[image] = out;
     return out;
 }
 
-Images::Decoded FileImages::decode(const std::string& name, const std::string& bytes, int max_side) {
+void FileImages::decode(const std::string& name, std::string bytes, int max_side,
+                        std::function<void(const Decoded&)> done) {
     Decoded d;
-    std::string head = bytes.substr(0, 4096);
-    if (head.size() >= 24 && std::memcmp(head.data(), "\x89PNG\r\n\x1a\n", 8) == 0 &&
-        head.compare(12, 4, "IHDR") == 0) {
-        auto be32 = [&](std::size_t o) {
-            auto b = [&](std::size_t i) {
-                return static_cast<unsigned>(static_cast<unsigned char>(head[o + i]));
-            };
-            return (b(0) << 24) | (b(1) << 16) | (b(2) << 8) | b(3);
-        };
-        d.size = {static_cast<float>(be32(16)), static_cast<float>(be32(20))};
-    } else if (auto svg = head.find("<svg");
-               svg != std::string::npos && head.find('>', svg) != std::string::npos) {
-        std::string tag = head.substr(svg, head.find('>', svg) - svg);
-        d.size = {svg_number(tag, "width"), svg_number(tag, "height")};
+    PictureHeader header = read_picture_header(bytes);
+    d.error = picture_refusal(header, max_side);
+    if (d.error.empty()) {
+        d.ok = true;
+        d.size = header.size;
+        cache_[name] = d.size;
     }
-    if (d.size.x < 1 || d.size.y < 1) {
-        d.error = "not a picture";
-        return d;
-    }
-    if (d.size.x > static_cast<float>(max_side) || d.size.y > static_cast<float>(max_side)) {
-        d.error = "too large";
-        return d;
-    }
-    d.ok = true;
-    cache_[name] = d.size;
-    return d;
+    if (!done) return;
+    auto answer = [done = std::move(done), d] { done(d); };
+    if (queue)
+        queue->push_back(std::move(answer));
+    else
+        answer();
 }
 
 HeadlessPlatform::HeadlessPlatform(std::string data_dir, std::string content_dir)
@@ -199,6 +165,7 @@ HeadlessPlatform::HeadlessPlatform(std::string data_dir, std::string content_dir
     : images_(std::move(content_dir)),
       storage_(std::make_unique<FileStorage>(std::move(data_dir), FileStorage::DiskSync::none)) {
     dialogs_.queue = &queue_;
+    images_.queue = &queue_;
     capture_.queue = &queue_;
     http_.queue = &queue_;
     ads_.queue = &queue_;

@@ -161,14 +161,16 @@ private:
                 std::function<void(AdOutcome)> done);
 };
 
-// Reads width and height from SVG and PNG headers.
+// Sizes from PNG, JPEG and SVG headers; nothing is decoded.
 class FileImages final : public Images {
 public:
     explicit FileImages(std::string base_dir = "") : base_(std::move(base_dir)) {}
     Vec2 size(const std::string& image) override;
-    // Reads the size from a PNG or SVG header; anything else is refused as undecodable.
-    Decoded decode(const std::string& name, const std::string& bytes, int max_side) override;
+    // Takes the size from the header, refused as a decoder would refuse it; answers on a later frame.
+    void decode(const std::string& name, std::string bytes, int max_side,
+                std::function<void(const Decoded&)> done) override;
     std::string base_;
+    std::deque<std::function<void()>>* queue = nullptr;
 
 private:
     std::map<std::string, Vec2> cache_;

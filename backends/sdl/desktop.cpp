@@ -428,6 +428,7 @@ Platform& Desktop::platform() {
 
 void Desktop::deliver() {
     impl_->platform->curl().poll();
+    impl_->platform->pictures().poll();
     for (auto* layer : impl_->state.overlays)
         layer->update(impl_->now());
     auto due = std::move(impl_->state.deliveries);

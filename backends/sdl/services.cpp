@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include <SDL_image.h>
-
 #include "backends/sdl/textures.h"
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
+#include "platform/render/picture_header.h"
 
 namespace lk::sdl {
 
@@ -75,30 +74,32 @@ void DesktopDialogs::pick(Picker picker, const DateTime& start, std::function<vo
     picker_.open(picker, start, std::move(changed), std::move(closed));
 }
 
-Images::Decoded DesktopImages::decode(const std::string& name, const std::string& bytes, int max_side) {
-    Decoded d;
-    if (!state_.textures) {
-        d.error = "no renderer to show pictures";
-        return d;
-    }
-    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
-        d.error = "not a picture";
-        return d;
-    }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SurfacePtr s(rw ? IMG_Load_RW(rw, 1) : nullptr);
-    if (!s) {
-        d.error = "not a picture";
-        return d;
-    }
-    if (s->w > max_side || s->h > max_side) {
-        d.error = "too large";
-        return d;
-    }
-    d.size = {static_cast<float>(s->w), static_cast<float>(s->h)};
-    state_.textures->put(name, std::move(s));
-    d.ok = true;
-    return d;
+void DesktopImages::decode(const std::string& name, std::string bytes, int max_side,
+                           std::function<void(const Decoded&)> done) {
+    auto refuse = [&](std::string why) {
+        Decoded d;
+        d.error = std::move(why);
+        if (done) state_.deliveries.push_back([done = std::move(done), d] { done(d); });
+    };
+    if (!state_.textures) return refuse("no renderer to show pictures");
+    // A refusal the header gives needs no decoder.
+    if (std::string why = picture_refusal(read_picture_header(bytes), max_side); !why.empty())
+        return refuse(std::move(why));
+    PictureBudget b = budget;
+    b.max_side = max_side;
+    jobs_.submit(std::move(bytes), b, [this, name, done = std::move(done)](DecodedPicture p) {
+        Decoded d;
+        if (!p.pixels) {
+            d.error = std::move(p.error);
+        } else if (!state_.textures) {
+            d.error = "no renderer to show pictures";
+        } else {
+            d.size = {static_cast<float>(p.pixels->w), static_cast<float>(p.pixels->h)};
+            state_.textures->put(name, std::move(p.pixels));
+            d.ok = true;
+        }
+        if (done) done(d);
+    });
 }
 
 bool DesktopDevice::url_allowed(const std::string& address) {

@@ -8,6 +8,7 @@
 #include "backends/sdl/curl_http.h"
 #include "backends/sdl/house_ads.h"
 #include "backends/sdl/picker.h"
+#include "backends/sdl/picture_jobs.h"
 #include "backends/sdl/state.h"
 #include "platform/services/null_services.h"
 #include "platform/services/platform.h"
@@ -60,10 +61,17 @@ class DesktopImages final : public Images {
 public:
     explicit DesktopImages(DesktopState& s) : state_(s) {}
     Vec2 size(const std::string& image) override;
-    Decoded decode(const std::string& name, const std::string& bytes, int max_side) override;
+    // Refused from the header at once, else decoded in a child process within `budget`.
+    void decode(const std::string& name, std::string bytes, int max_side,
+                std::function<void(const Decoded&)> done) override;
+    // Once a frame, on the main thread: answers the decodes that ended.
+    void poll() { jobs_.poll(); }
+    PictureJobs& jobs() { return jobs_; }
+    PictureBudget budget;  // max_side is the caller's
 
 private:
     DesktopState& state_;
+    PictureJobs jobs_;
 };
 
 class DesktopPlatform final : public Platform {
@@ -81,6 +89,7 @@ public:
     CurlHttp& curl() { return http_; }
     HouseAds& house_ads() { return ads_; }
     DesktopPicker& picker() { return dialogs_.picker(); }
+    DesktopImages& pictures() { return images_; }
 
 private:
     std::unique_ptr<Storage> storage_;

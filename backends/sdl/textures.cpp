@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "backends/sdl/svg_size.h"
 #include "platform/log/log.h"
+#include "platform/render/picture_header.h"
 #include "platform/render/raster_size.h"
 
 namespace lk::sdl {

@@ -5,10 +5,10 @@
 
 namespace lk {
 
-Images::Decoded Images::decode(const std::string& name, const std::string&, int) {
+void Images::decode(const std::string& name, std::string, int, std::function<void(const Decoded&)> done) {
     Decoded d;
     d.error = "this build cannot decode downloaded images (" + name + ")";
-    return d;
+    if (done) done(d);
 }
 
 }  // namespace lk

@@ -84,6 +84,8 @@ TEST_F(MoreGames, IconsAreFetchedAfreshAndBadPicturesRefused) {
     for (int k = 1; k <= 6; ++k)
         EXPECT_EQ(icon(k), own(k)) << "the tile's own picture shows while loading";
     frame();
+    EXPECT_EQ(icon(1), own(1)) << "fetched, not yet decoded: decoding answers on a later frame";
+    frame();
     std::string first = icon(1);
     EXPECT_EQ(first.rfind("@remote/", 0), 0u) << first;
     EXPECT_EQ(platform->images().size(first), (lk::Vec2{128, 128}));
@@ -95,6 +97,7 @@ TEST_F(MoreGames, IconsAreFetchedAfreshAndBadPicturesRefused) {
     EXPECT_TRUE(logged(lk::LogLevel::debug, "Canvasgame...1...url...https://cdn.example.com/a.png"));
 
     g->more_game_refresh();
+    frame();
     frame();
     int asked = 0;
     for (auto& u : platform->http_.requested)

@@ -1,44 +1,14 @@
-// SVG sizes read without rasterising, and rasters kept on disk between runs.
+// Rasters kept on disk between runs.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "backends/sdl/raster_cache.h"
-#include "backends/sdl/svg_size.h"
 #include "sdl/desktop_fixture.h"
 
 namespace lk {
 namespace {
-
-TEST(SvgSize, DeclaredSizeOrNothingWhenUnsure) {
-    struct Case {
-        const char* svg;
-        float w, h;  // 0 : the reader must not guess
-    };
-    for (Case c : {
-             Case{R"(<svg xmlns="x" width="80" height="40" viewBox="0 0 8 4">)", 80, 40},
-             Case{R"(<?xml version="1.0"?><svg width='12.5px' height = "7px">)", 12.5f, 7},
-             Case{R"(<svg viewBox="0,0,1600,720"><rect width="3" height="4"/></svg>)", 1600, 720},
-             Case{R"(<svg width="100%" height="100%" viewBox="0 0 10 10">)", 0, 0},
-             Case{R"(<svg width="30mm" height="20mm">)", 0, 0},
-             Case{R"(<svg width="30">)", 0, 0},
-             Case{R"(<svgx width="1" height="1"><svg width="5" height="6">)", 5, 6},
-             Case{R"(<svg stroke-width="9" data-height="9" width="2" height="3">)", 2, 3},
-             Case{R"(<svg width="-2" height="3">)", 0, 0},
-             Case{R"(<svg width="2" height="3")", 0, 0},
-             Case{"not an image", 0, 0},
-         }) {
-        auto size = sdl::svg_declared_size(c.svg);
-        if (c.w == 0) {
-            EXPECT_FALSE(size) << c.svg;
-        } else {
-            ASSERT_TRUE(size) << c.svg;
-            EXPECT_FLOAT_EQ(size->x, c.w) << c.svg;
-            EXPECT_FLOAT_EQ(size->y, c.h) << c.svg;
-        }
-    }
-}
 
 TEST(RasterCache, KeepsPixelsAndIgnoresDamagedOrForeignFiles) {
     std::string dir = test::temp_path("rasters");
