@@ -61,7 +61,9 @@ void animation_frame() {
     double now = emscripten_get_now();
     double dt = g_last_ms > 0 ? (now - g_last_ms) / 1000 : 0;
     g_last_ms = now;
-    // A tab that was hidden comes back after a long gap: the game goes on where it was.
+    // A tab that was hidden comes back after a long gap: the game goes on where it was. Under the turn
+    // page the game's clock stands still; frames still run for the host's calls and the first picture.
+    if (backend().page_paused()) dt = 0;
     g_session->frame(static_cast<float>(std::clamp(dt, 0.0, kMaxFrameSeconds)));
     g_host_warnings.flush();
     if (!g_session->running()) {
@@ -139,6 +141,11 @@ EMSCRIPTEN_KEEPALIVE void lk_web_http_get(const char* url, double timeout_second
 }
 EMSCRIPTEN_KEEPALIVE const char* lk_web_http_answer() {
     return g_http_answer.c_str();
+}
+
+// The world's clock in seconds.
+EMSCRIPTEN_KEEPALIVE double lk_web_game_time() {
+    return g_session ? g_session->world().time().now : 0;
 }
 
 // Draws the next frame even when nothing changed (tests read its pixels).

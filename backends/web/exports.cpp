@@ -23,6 +23,10 @@ EMSCRIPTEN_KEEPALIVE void lk_web_key(int key, int down) {
     if (auto* b = WebBackend::current()) b->key(key, down != 0);
 }
 
+EMSCRIPTEN_KEEPALIVE void lk_web_page_paused(int paused) {
+    if (auto* b = WebBackend::current()) b->set_page_paused(paused != 0);
+}
+
 EMSCRIPTEN_KEEPALIVE void lk_web_touches(int fingers) {
     if (auto* b = WebBackend::current()) b->touches(fingers);
 }

@@ -46,6 +46,7 @@ struct WebBackend::Impl {
     bool drawn = false;
     bool announced = false;
     bool captures_only = false;
+    bool page_paused = false;
     int frames_drawn = 0;
     int captures_made = 0;
     std::deque<std::string> capture_names;
@@ -114,6 +115,14 @@ bool WebBackend::storage_ok() {
 
 void WebBackend::redraw() {
     impl_->drawn = false;
+}
+
+void WebBackend::set_page_paused(bool paused) {
+    impl_->page_paused = paused;
+}
+
+bool WebBackend::page_paused() const {
+    return impl_->page_paused;
 }
 
 void WebBackend::on_host_call(std::function<void(const HostCall&)> handler) {

@@ -47,6 +47,9 @@ public:
     // The next render draws even when nothing changed.
     void redraw();
     void on_host_call(std::function<void(const HostCall&)> handler);
+    // The page covers the game (the turn page): the game's clock waits until it is uncovered.
+    void set_page_paused(bool paused);
+    bool page_paused() const;
 
     // --- from the page (see exports.cpp)
     static WebBackend* current();

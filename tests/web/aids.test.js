@@ -58,6 +58,38 @@ test('a page taller than wide asks for the device to be turned, and plays on onc
   await context.close();
 });
 
+test('turned upright, the page takes every key meant for the game and pauses the game and its sound', async () => {
+  const {context, page, console} = await h.open(env.browser, env.site.origin + '/index.html?ad-seconds=0');
+  await newGame(page);
+  await page.waitForFunction(() => window.Module.latchkeyAudio.state().context === 'running');
+  const clock = () => page.evaluate(() => window.Module.latchkeyTest.time());
+  await page.setViewportSize({width: 390, height: 844});
+  assert.ok(await page.isVisible('#turn'));
+  await page.waitForFunction(() => window.Module.latchkeyAudio.state().context === 'suspended');
+  const stopped = await clock();
+  const fields = ['active Exit', 'aids.focus', 'aids.markers', 'current_bg', 'inv_arr', 'mouse_enabled'];
+  const read = () => Promise.all(fields.map((f) => h.probe(page, f)));
+  const before = await read();
+  for (const key of ['Escape', 'Tab', 'Enter', 'Tab', 'Enter', 'ArrowRight', ' ']) {
+    await page.keyboard.press(key);
+    await page.waitForTimeout(30);
+  }
+  await page.keyboard.down('h');
+  await page.waitForTimeout(700);
+  await page.keyboard.up('h');
+  assert.deepStrictEqual(await read(), before, 'no key reached the game');
+  assert.strictEqual(await clock(), stopped, 'the game\'s clock stood still');
+  assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'canvas', 'Tab moved nothing on the page');
+
+  await page.setViewportSize({width: 844, height: 390});
+  await page.waitForFunction(() => window.Module.latchkeyAudio.state().context === 'running');
+  await page.waitForFunction((t) => window.Module.latchkeyTest.time() > t, stopped);
+  await page.keyboard.press('Escape');
+  await h.until(page, 'active Exit', 'true');
+  assert.deepStrictEqual(console.filter((l) => l.startsWith('pageerror')), []);
+  await context.close();
+});
+
 test('keys play: Tab moves the focus, Enter taps it, an arrow key turns, H shows the markers', async () => {
   const {context, page, console} = await h.open(env.browser, env.site.origin + '/index.html?ad-seconds=0');
   await newGame(page);

@@ -1,6 +1,6 @@
 // Sound for the web backend: WebAudio, one player per source id. Clips are fetched and decoded once;
-// a looping clip asked for before it has arrived starts when it does. The game's pause switch and a
-// hidden tab both suspend the sound.
+// a looping clip asked for before it has arrived starts when it does. The game's pause switch, a
+// hidden tab and the turn page suspend the sound.
 
 mergeInto(LibraryManager.library, {
   $LKAudio__postset: 'LKAudio.listen();',
@@ -13,6 +13,7 @@ mergeInto(LibraryManager.library, {
     sources: null,  // source id -> {clip, node, gain, loop, volume, pitch, pending, ended}
     gamePaused: false,
     hidden: false,
+    turned: false,  // the turn page covers the game
 
     context: function() {
       if (LKAudio.ctx) return LKAudio.ctx;
@@ -48,7 +49,7 @@ mergeInto(LibraryManager.library, {
           var playing = [];
           LKAudio.sources.forEach(function(s) { if (s.pending || !s.ended) playing.push(s.clip); });
           return {context: LKAudio.ctx ? LKAudio.ctx.state : 'none', paused: LKAudio.gamePaused,
-                  hidden: LKAudio.hidden, playing: playing};
+                  hidden: LKAudio.hidden, turned: LKAudio.turned, playing: playing};
         },
       };
     },
@@ -56,11 +57,16 @@ mergeInto(LibraryManager.library, {
     apply: function() {
       var ctx = LKAudio.ctx;
       if (!ctx) return;
-      if (LKAudio.gamePaused || LKAudio.hidden) {
+      if (LKAudio.gamePaused || LKAudio.hidden || LKAudio.turned) {
         if (ctx.state === 'running') ctx.suspend();
       } else if (ctx.state !== 'running') {
         ctx.resume().catch(function() {});
       }
+    },
+
+    setTurned: function(turned) {
+      LKAudio.turned = turned;
+      LKAudio.apply();
     },
 
     url: function(clip) {

@@ -5,7 +5,7 @@
 // script or markup from them.
 
 mergeInto(LibraryManager.library, {
-  $LKPage__deps: ['$FS', '$IDBFS', 'free'],
+  $LKPage__deps: ['$FS', '$IDBFS', '$LKAudio', 'free'],
   $LKPage__postset: 'addOnPreRun(LKPage.prepare);',
   $LKPage: {
     storeOk: false,
@@ -62,7 +62,27 @@ mergeInto(LibraryManager.library, {
       return [(e.clientX - r.left) * sx, (e.clientY - r.top) * sy];
     },
 
+    // While the window is taller than wide the turn page covers the game (style.css, by the same media
+    // query): the game and its sound wait, and every key meant for the game or the page's dialogs is
+    // taken here (a key up passes, so nothing stays held).
+    upright: null,
+    watchTurn: function() {
+      var upright = LKPage.upright = window.matchMedia('(orientation: portrait)');
+      var apply = function() {
+        _lk_web_page_paused(upright.matches ? 1 : 0);
+        LKAudio.setTurned(upright.matches);
+      };
+      if (upright.addEventListener) upright.addEventListener('change', apply); else upright.addListener(apply);
+      window.addEventListener('keydown', function(e) {
+        if (!upright.matches || e.ctrlKey || e.metaKey || /^F\d+$/.test(e.key)) return;
+        e.preventDefault();
+        e.stopImmediatePropagation();
+      }, true);
+      apply();
+    },
+
     listen: function(canvas) {
+      LKPage.watchTurn();
       var button = function(b) { return b === 2 ? 1 : b === 1 ? 2 : 0; };
       // One pointer at a time (the first finger or the mouse); it keeps the canvas until it lifts.
       // Every finger on the screen counts for gestures of several fingers.
@@ -198,6 +218,10 @@ mergeInto(LibraryManager.library, {
             };
             poll();
           });
+        },
+        // The game's clock in seconds (it stands still while the game is paused).
+        time: function() {
+          return _lk_web_game_time();
         },
         // The pixels of the next drawn frame: {width, height, data} with rows bottom-up.
         frame: function() {
