@@ -43,15 +43,17 @@ void Clock_two_sides::on_tick(float) {
 void Clock_two_sides::turn(lk::Node* hand, std::int32_t& step) {
     const std::int32_t angle = rot_arr[static_cast<std::size_t>(step)];
     if (hand) {
+        // A hand turns forward the way a clock's does, clockwise: the scene's angles count the other
+        // way, so step 4 is drawn at four o'clock, where a player reads it.
         auto& tw = world().tweens();
         const lk::Vec3 r = hand->local_rotation();
         if (angle <= 360) {
-            tw.rotate(*hand, {r.x, r.y, static_cast<float>(angle)}, 0.5f);
+            tw.rotate(*hand, {r.x, r.y, static_cast<float>(-angle)}, 0.5f);
         } else {
-            // Through 360, so the hand keeps turning forward past twelve.
+            // Through twelve, so the hand keeps turning forward past it.
             tw.sequence()
-                .append(tw.rotate(*hand, {r.x, r.y, 360}, 0.25f))
-                .append(tw.rotate(*hand, {r.x, r.y, static_cast<float>(angle)}, 0.25f));
+                .append(tw.rotate(*hand, {r.x, r.y, -360}, 0.25f))
+                .append(tw.rotate(*hand, {r.x, r.y, static_cast<float>(-angle)}, 0.25f));
         }
     }
     if (step > 12) step -= 12;

@@ -1,6 +1,7 @@
 #pragma once
-// A dial with two hands; each button turns one hand a twelfth of a turn forward. Solved when the
-// first hand stands on step 4 and the second on step 2, once the panel's clue has been seen.
+// A dial with two hands; each button turns one hand a twelfth of a turn forward (clockwise, as drawn).
+// Solved when the first hand stands on step 4 and the second on step 2 (four and two o'clock), once
+// the panel's clue has been seen.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -22,7 +23,7 @@ public:
     lk::Ref<lk::Node> mclip1;
     lk::Ref<lk::Node> mclip2;
     std::int32_t total_objects = 12;
-    // Hand angle in degrees for each step; steps never pass 13.
+    // How far a hand has turned forward from twelve, in degrees, at each step; steps never pass 13.
     std::array<std::int32_t, 25> rot_arr = stock_angles();
     std::array<std::int32_t, 13> val_arr{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 1};
     std::array<std::int32_t, 13> frame_arr{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 1};

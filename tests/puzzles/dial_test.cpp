@@ -15,7 +15,7 @@ TEST_F(DialBoard, StepsFourAndTwoSolveOnceTheClueIsSeen) {
         int first, second;
         bool clue;
         bool solved;
-        float first_angle;  // shown, in [0, 360)
+        float first_angle;  // turned clockwise from twelve, in [0, 360)
     };
     const Case cases[] = {
         {4, 2, true, true, 120},   {16, 2, true, true, 120},  // past twelve once
@@ -39,8 +39,8 @@ TEST_F(DialBoard, StepsFourAndTwoSolveOnceTheClueIsSeen) {
         if (c.solved) continue;
         EXPECT_TRUE(dial.move);
         EXPECT_EQ(logged(lk::LogLevel::error, "hint_false"), !c.clue);
-        EXPECT_NEAR(std::fmod(at(view(24) + "/hand1").local_rotation().z + 360, 360), c.first_angle, 0.01);
-        EXPECT_NEAR(at(view(24) + "/hand2").local_rotation().z, 60, 0.01);
+        EXPECT_NEAR(std::fmod(360 - at(view(24) + "/hand1").local_rotation().z, 360), c.first_angle, 0.01);
+        EXPECT_NEAR(at(view(24) + "/hand2").local_rotation().z, -60, 0.01);
     }
 }
 
