@@ -29,7 +29,7 @@ std::unique_ptr<lk::Node> make_scene(int rooms, int per_room, bool spinners = tr
             n.set_local_position(
                 {static_cast<float>(i % 40) * 40 - 800, static_cast<float>(i / 40) * 40 - 360, 0});
             n.add<lk::Sprite>().order = i % 7;
-            n.add<lk::BoxCollider>().size = {30, 30};
+            n.add<lk::BoxCollider>().set_size({30, 30});
             if (spinners && i % 10 == 0) n.add<Spinner>();
         }
     }
@@ -89,5 +89,42 @@ void BM_ColliderAtAfterAMove(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ColliderAtAfterAMove)->Arg(100)->Arg(400);
+
+// A field of boxes, one node each, in rows of 300; every tenth a trigger. `movers` of them (the first
+// ones) turn a little each frame.
+std::unique_ptr<lk::Node> make_colliders(int count, int movers) {
+    auto root = std::make_unique<lk::Node>("root");
+    for (int i = 0; i < count; ++i) {
+        auto& n = root->add_child("box" + std::to_string(i));
+        n.set_local_position({static_cast<float>(i % 300), static_cast<float>(i / 300), 0});
+        auto& box = n.add<lk::BoxCollider>();
+        box.set_size({0.8f, 0.8f});
+        box.set_trigger(i % 10 == 0);
+        if (i < movers) n.add<Spinner>();
+    }
+    return root;
+}
+
+// Many colliders and nothing moving: an idle frame should cost the same for 100 boxes as for 100k.
+void BM_FrameIdleColliders(benchmark::State& state) {
+    lk::HeadlessPlatform platform;
+    lk::World world(platform);
+    world.set_root(make_colliders(static_cast<int>(state.range(0)), 0));
+    world.frame(1.0f / 60);
+    for (auto _ : state)
+        world.frame(1.0f / 60);
+}
+BENCHMARK(BM_FrameIdleColliders)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMicrosecond);
+
+// The same with one box turning: the others, which did not move, should not be looked at again.
+void BM_FrameOneMovingCollider(benchmark::State& state) {
+    lk::HeadlessPlatform platform;
+    lk::World world(platform);
+    world.set_root(make_colliders(static_cast<int>(state.range(0)), 1));
+    world.frame(1.0f / 60);
+    for (auto _ : state)
+        world.frame(1.0f / 60);
+}
+BENCHMARK(BM_FrameOneMovingCollider)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

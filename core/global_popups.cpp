@@ -55,9 +55,9 @@ void shield(lk::Node& popup) {
     lk::Vec2 size{kShieldWidth * std::abs(root.x / s.x), kShieldHeight * std::abs(root.y / s.y)};
     for (auto& c : popup.components())
         if (auto* box = dynamic_cast<lk::BoxCollider*>(c.get());
-            box && box->size.x >= size.x && box->size.y >= size.y)
+            box && box->size().x >= size.x && box->size().y >= size.y)
             return;
-    popup.add<lk::BoxCollider>().size = size;
+    popup.add<lk::BoxCollider>().set_size(size);
 }
 }  // namespace
 

@@ -75,7 +75,7 @@ lk::Node* box_add::make_slot(int item, float y) {
     }
     lk::Vec3 s = icon->local_scale();
     lk::Vec2 size{s.x != 0 ? 0.5f / s.x : 0.5f, s.y != 0 ? 0.5f / s.y : 0.5f};
-    items::ensure_collider(*icon, size).is_trigger = true;
+    items::ensure_collider(*icon, size).set_trigger(true);
     return &slot;
 }
 

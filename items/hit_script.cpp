@@ -53,7 +53,7 @@ void HitScript::prepare_single() {
         items::set_active(node().find_child("panel"), true);
         items::set_active(node().find_child("object"), false);
         lk::BoxCollider& box = items::ensure_collider(node(), {1, 1});
-        box.is_trigger = true;
+        box.set_trigger(true);
         box.set_enabled(true);
         node().tag = "Finish";
         return;
@@ -82,7 +82,7 @@ void HitScript::prepare_multi() {
             ++done;
         } else {
             items::set_sprite(slot, false);
-            if (!items::collider_of(slot)) items::ensure_collider(*slot, {0.05f, 0.05f}).is_trigger = true;
+            if (!items::collider_of(slot)) items::ensure_collider(*slot, {0.05f, 0.05f}).set_trigger(true);
             slot->tag = "Finish";
         }
     }

@@ -47,7 +47,7 @@ void set_sprite(lk::Node* n, bool on) {
 lk::BoxCollider& ensure_collider(lk::Node& n, lk::Vec2 size) {
     if (auto* c = n.get<lk::BoxCollider>()) return *c;
     auto& c = n.add<lk::BoxCollider>();
-    c.size = size;
+    c.set_size(size);
     return c;
 }
 

@@ -59,7 +59,8 @@ public:
     virtual void on_enable() {}
     virtual void on_start() {}
     virtual void on_disable() {}
-    virtual void on_tick(float /*dt*/) {}
+    // A class without a tick of its own leaves the frame's tick list the first time this runs.
+    virtual void on_tick(float /*dt*/) { ticks_ = false; }
     virtual void on_destroy() {}
     virtual void on_pointer_down(const PointerEvent&) {}
     virtual void on_pointer_up(const PointerEvent&) {}
@@ -71,10 +72,15 @@ public:
     virtual void on_trigger_enter(BoxCollider&) {}
     virtual void on_trigger_exit(BoxCollider&) {}
 
+protected:
+    // Set by classes that must hear when their node's world placement changes (colliders).
+    bool hears_placement_ = false;
+
 private:
     friend class Node;
     friend class World;
     Node* node_ = nullptr;
+    bool ticks_ = true;
     bool enabled_ = true;
     bool created_ = false;
     bool enable_called_ = false;  // on_enable ran and on_disable has not yet

@@ -60,10 +60,11 @@ void Node::bind_world(World* w) {
 }
 
 void Node::mark_dirty() {
-    if (world_) world_->transform_changed();
+    // Already dirty: whoever listens heard of it when it became so and looks at it once it is clean.
     if (dirty_) return;
     dirty_ = true;
     ++transform_version_;
+    if (placement_listeners_ && world_) world_->placement_changed(*this);
     for (auto& c : children_)
         c->mark_dirty();
 }
@@ -227,6 +228,7 @@ void Node::set_sibling_index(int index) {
 Component& Node::attach(std::unique_ptr<Component> c) {
     Component& ref = *c;
     c->node_ = this;
+    if (c->hears_placement_) ++placement_listeners_;
     components_.push_back(std::move(c));
     if (world_) world_->structure_changed();
     if (world_ && active_in_hierarchy_) {

@@ -116,6 +116,7 @@ private:
     mutable Mat world_matrix_{};
     mutable bool dirty_ = true;
     std::uint32_t transform_version_ = 0;
+    std::uint16_t placement_listeners_ = 0;  // components that hear this node move
     Node* parent_ = nullptr;
     World* world_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;

@@ -63,9 +63,7 @@ void World::frame(float dt) {
     run_pending_starts();
     input_->begin_frame();
     run_pending_starts();
-    for_each_active([&](Component& c) {
-        if (c.started_) c.on_tick(time_.delta);
-    });
+    tick_all(time_.delta);
     run_calls();
     run_tasks();
     tweens_->advance(time_.delta);
@@ -93,6 +91,30 @@ const std::vector<Ref<Component>>& World::active_components() {
     active_.list = std::move(list);
     active_.epoch = structure_epoch_;
     return *active_.list;
+}
+
+void World::tick_all(float dt) {
+    const auto& active = active_components();
+    if (tickers_stale_ || tickers_.epoch != active_.epoch || !tickers_.list) {
+        auto list = std::make_shared<std::vector<Ref<Component>>>();
+        for (auto& r : active)
+            if (Component* c = r.get(); c && c->ticks_) list->emplace_back(c);
+        tickers_.list = std::move(list);
+        tickers_.epoch = active_.epoch;
+        tickers_stale_ = false;
+    }
+    // Hooks may change the tree meanwhile: walk the list as it was, checking each entry.
+    auto list = tickers_.list;
+    for (auto& r : *list) {
+        Component* c = r.get();
+        if (!c || !c->started_ || !c->ticks_ || !c->is_active_and_enabled()) continue;
+        c->on_tick(dt);
+        if (!c->ticks_) tickers_stale_ = true;
+    }
+}
+
+void World::placement_changed(Node& n) {
+    physics_->node_moved(n);
 }
 
 void World::for_each_active(const std::function<void(Component&)>& fn) {

@@ -95,9 +95,6 @@ public:
     // Bumped whenever what is active, or the tree and its order, may have changed.
     std::uint64_t structure_epoch() const { return structure_epoch_; }
     void structure_changed() { ++structure_epoch_; }
-    // Bumped whenever a node's placement changes (what moves with it is marked on the node).
-    std::uint64_t transform_epoch() const { return transform_epoch_; }
-    void transform_changed() { ++transform_epoch_; }
 
 private:
     // Hook plumbing: only nodes and components tell the world what happened to them.
@@ -109,6 +106,7 @@ private:
     void component_disabled(Component& c);
     void component_created(Component& c);
     void node_destroying(Node& n);
+    void placement_changed(Node& n);
 
     void run_pending_starts();
     void run_calls();
@@ -151,12 +149,16 @@ private:
     std::unique_ptr<Input> input_;
     std::unique_ptr<Animator> animator_;
 
-    std::uint64_t structure_epoch_ = 1, transform_epoch_ = 1;
+    std::uint64_t structure_epoch_ = 1;
     struct ActiveList {
         std::uint64_t epoch = 0;
         std::shared_ptr<const std::vector<Ref<Component>>> list;
     };
     ActiveList active_;
+    // The active components that tick: those whose class has no tick leave it once they showed so.
+    ActiveList tickers_;
+    bool tickers_stale_ = true;
+    void tick_all(float dt);
     const std::vector<Ref<Component>>& active_components();
     struct TypedListBase {
         virtual ~TypedListBase() = default;

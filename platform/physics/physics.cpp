@@ -39,13 +39,15 @@ bool quads_overlap(const Vec2 a[4], const Vec2 b[4]) {
 
 }  // namespace
 
-const Physics::Grid& Physics::grid() const {
+const Physics::Grid& Physics::grid(bool again) const {
     Grid& g = grid_;
     World& w = world_;
-    if (g.list && g.structure == w.structure_epoch() && g.transform == w.transform_epoch()) return g;
+    if (g.list && g.structure == w.structure_epoch() && !again) return g;
     g.list = w.active_of<BoxCollider>();
     g.structure = w.structure_epoch();
-    g.transform = w.transform_epoch();
+    ++g.build;
+    g.displaced.clear();
+    g.displaced_triggers.clear();
     g.start.clear();
     g.items.clear();
     g.nx = g.ny = 0;
@@ -55,10 +57,10 @@ const Physics::Grid& Physics::grid() const {
     for (std::size_t i = 0; i < all.size(); ++i) {
         BoxCollider* c = all[i].get();
         if (!c) continue;
+        c->listed_ = g.build;
+        c->index_ = i;
         Vec2 k[4];
         c->world_corners(k);
-        c->grid_size_ = c->size;
-        c->grid_offset_ = c->offset;
         auto& b = boxes[i];
         b = {k[0].x, k[0].y, k[0].x, k[0].y};
         for (auto& q : k) {
@@ -67,6 +69,9 @@ const Physics::Grid& Physics::grid() const {
             b[2] = std::max(b[2], q.x);
             b[3] = std::max(b[3], q.y);
         }
+        if (!(std::isfinite(b[0]) && std::isfinite(b[1]) && std::isfinite(b[2]) && std::isfinite(b[3])))
+            continue;  // a box with no usable place is in no cell and never meets a point
+        c->placed_ = g.build;
         lo_x = std::min(lo_x, b[0]);
         lo_y = std::min(lo_y, b[1]);
         hi_x = std::max(hi_x, b[2]);
@@ -88,11 +93,7 @@ const Physics::Grid& Physics::grid() const {
         return std::clamp(static_cast<int>((y - g.origin.y) / g.cell.y), 0, g.ny - 1);
     };
     // Two passes: count each cell's boxes, then place them, in tree order within a cell.
-    auto usable = [&](std::size_t i) {
-        auto& b = boxes[i];
-        return all[i].get() && std::isfinite(b[0]) && std::isfinite(b[1]) && std::isfinite(b[2]) &&
-               std::isfinite(b[3]);
-    };
+    auto usable = [&](std::size_t i) { return all[i].get() && all[i]->placed_ == g.build; };
     auto cells = static_cast<std::size_t>(g.nx * g.ny);
     g.start.assign(cells + 1, 0);
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -114,24 +115,81 @@ const Physics::Grid& Physics::grid() const {
     return g;
 }
 
-std::vector<BoxCollider*> Physics::colliders_at(Vec2 p) const {
-    const Grid& g = grid();
-    std::vector<BoxCollider*> out;
-    if (g.nx == 0) return out;
-    float fx = (p.x - g.origin.x) / g.cell.x, fy = (p.y - g.origin.y) / g.cell.y;
-    // A point on the far edge of the bounds still lies in the last cell.
-    if (!(fx >= 0 && fy >= 0 && fx <= static_cast<float>(g.nx) && fy <= static_cast<float>(g.ny))) return out;
-    int x = std::min(static_cast<int>(fx), g.nx - 1), y = std::min(static_cast<int>(fy), g.ny - 1);
-    std::vector<std::pair<int, std::uint32_t>> hits;  // (order, tree index)
-    auto k = static_cast<std::size_t>(y * g.nx + x);
-    for (std::uint32_t n = g.start[k]; n < g.start[k + 1]; ++n) {
-        std::uint32_t i = g.items[n];
-        BoxCollider* c = (*g.list)[i].get();
-        if (c && c->is_active_and_enabled() && c->contains(p))
-            hits.push_back({sorting_order_of(c->node()), i});
+template <class Fn>
+void Physics::near_box(const Grid& g, Vec2 lo, Vec2 hi, bool triggers_only, Fn&& fn) const {
+    float fx0 = (lo.x - g.origin.x) / g.cell.x, fx1 = (hi.x - g.origin.x) / g.cell.x;
+    float fy0 = (lo.y - g.origin.y) / g.cell.y, fy1 = (hi.y - g.origin.y) / g.cell.y;
+    // Wholly outside the bounds meets no cell; on the far edge is still in the last one.
+    if (g.nx > 0 && fx1 >= 0 && fy1 >= 0 && fx0 <= static_cast<float>(g.nx) &&
+        fy0 <= static_cast<float>(g.ny)) {
+        auto cell = [](float f, int n) {
+            return static_cast<int>(std::clamp(f, 0.0f, static_cast<float>(n - 1)));
+        };
+        int x0 = cell(fx0, g.nx), x1 = cell(fx1, g.nx), y0 = cell(fy0, g.ny), y1 = cell(fy1, g.ny);
+        // A box in several cells is met once; within one cell every box is listed once anyway.
+        const bool several = x1 > x0 || y1 > y0;
+        const std::uint64_t mark = several ? ++visit_ : 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                auto k = static_cast<std::size_t>(y * g.nx + x);
+                for (std::uint32_t n = g.start[k]; n < g.start[k + 1]; ++n) {
+                    std::uint32_t i = g.items[n];
+                    BoxCollider* c = (*g.list)[i].get();
+                    if (!c || c->placed_ != g.build || (triggers_only && !c->trigger_)) continue;
+                    if (several) {
+                        if (c->visited_ == mark) continue;
+                        c->visited_ = mark;
+                    }
+                    fn(static_cast<std::size_t>(i));
+                }
+            }
     }
+    // Displaced boxes are in no cell they could be met in: each is tried on its own.
+    for (auto& r : triggers_only ? g.displaced_triggers : g.displaced)
+        if (BoxCollider* c = r.get();
+            c && c->listed_ == g.build && c->placed_ != g.build && (!triggers_only || c->trigger_))
+            fn(c->index_);
+}
+
+void Physics::note(BoxCollider& c) {
+    if (!c.noted_) {
+        c.noted_ = true;
+        noted_.emplace_back(&c);
+    }
+    Grid& g = grid_;
+    if (c.listed_ == g.build && c.displaced_ != g.build) {
+        c.placed_ = 0;
+        c.displaced_ = g.build;
+        g.displaced.emplace_back(&c);
+    }
+    trigger_changed(c);
+}
+
+void Physics::trigger_changed(BoxCollider& c) {
+    Grid& g = grid_;
+    if (c.trigger_ && c.displaced_ == g.build && c.displaced_trigger_ != g.build) {
+        c.displaced_trigger_ = g.build;
+        g.displaced_triggers.emplace_back(&c);
+    }
+}
+
+void Physics::node_moved(Node& n) {
+    for (auto& c : n.components())
+        if (auto* box = dynamic_cast<BoxCollider*>(c.get())) note(*box);
+}
+
+std::vector<BoxCollider*> Physics::colliders_at(Vec2 p) const {
+    // Moved boxes are looked at one by one; past a point, placing them all again is cheaper.
+    const Grid& g = grid(grid_.list && grid_.displaced.size() > 64 + grid_.list->size() / 8);
+    std::vector<std::pair<int, std::size_t>> hits;  // (order, tree index)
+    near_box(g, p, p, false, [&](std::size_t i) {
+        BoxCollider* c = (*g.list)[i].get();
+        if (c->is_active_and_enabled() && c->contains(p)) hits.push_back({sorting_order_of(c->node()), i});
+    });
     std::sort(hits.begin(), hits.end(),
               [](auto& a, auto& b) { return a.first != b.first ? a.first > b.first : a.second > b.second; });
+    std::vector<BoxCollider*> out;
+    out.reserve(hits.size());
     for (auto& h : hits)
         out.push_back((*g.list)[h.second].get());
     return out;
@@ -143,57 +201,65 @@ BoxCollider* Physics::collider_at(Vec2 p) const {
 }
 
 void Physics::step() {
-    auto kept = world_.active_of<BoxCollider>();
-    std::vector<BoxCollider*> all;
-    all.reserve(kept->size());
-    for (auto& r : *kept)
-        if (BoxCollider* c = r.get(); c && c->is_active_and_enabled()) all.push_back(c);
     ++step_count_;
-    // Which colliders moved since the last step (new ones count as moved only once they do). Only a
-    // node whose placement changed, or a box resized, has its corners worked out again.
-    std::vector<bool> moved(all.size(), false);
-    bool any_moved = false;
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        BoxCollider& c = *all[i];
-        std::uint32_t version = c.node().transform_version();
-        bool stale = !c.seen_ || version != c.last_version_ || c.size.x != c.last_size_.x ||
-                     c.size.y != c.last_size_.y || c.offset.x != c.last_offset_.x ||
-                     c.offset.y != c.last_offset_.y;
-        if (stale) {
-            std::array<Vec2, 4> now;
-            c.world_corners(now.data());
-            if (c.seen_) {
-                for (std::size_t k = 0; k < 4; ++k)
-                    if (std::abs(c.last_corners_[k].x - now[k].x) > 1e-6f ||
-                        std::abs(c.last_corners_[k].y - now[k].y) > 1e-6f)
-                        moved[i] = true;
-            }
-            c.last_corners_ = now;
-            // Read after the corners: working them out may have settled the node's placement.
-            c.last_version_ = c.node().transform_version();
-            c.last_size_ = c.size;
-            c.last_offset_ = c.offset;
-            c.seen_ = true;
-        }
-        // A box resized in place changes no placement: the point grid must hear of it here.
-        if (c.size.x != c.grid_size_.x || c.size.y != c.grid_size_.y || c.offset.x != c.grid_offset_.x ||
-            c.offset.y != c.grid_offset_.y)
-            grid_.list.reset();
-        any_moved = any_moved || moved[i];
-        c.step_ = step_count_;
-        c.index_ = i;
-    }
-    // Nothing moved and nothing touching: nothing can have entered or left.
-    if (!any_moved && touching_.empty()) return;
-    if (touching_.empty() && std::none_of(all.begin(), all.end(), [](auto* c) { return c->is_trigger; }))
-        return;
-    auto corners_of = [&](std::size_t i) { return all[i]->last_corners_.data(); };
+    auto noted = std::move(noted_);
+    noted_.clear();
+    for (auto& r : noted)
+        if (BoxCollider* c = r.get()) c->noted_ = false;
+    const bool structure = world_.structure_epoch() != stepped_structure_;
+    // Nothing shown, hidden, added, removed, moved or resized: nothing can have entered or left.
+    if (!structure && noted.empty()) return;
+    stepped_structure_ = world_.structure_epoch();
+    const Grid& g = grid();
+    const auto& all = *g.list;
 
-    // A collider hidden for a step counts as new when it comes back.
-    auto index_of = [&](BoxCollider* c) -> int {
-        if (!c || c->step_ != step_count_) return -1;
-        return static_cast<int>(c->index_);
+    // Which colliders moved since the last step (new ones count as moved only once they do). After a
+    // change of the scene every box is looked at; otherwise only those noted as moved or resized.
+    std::vector<std::size_t> moved;
+    auto look = [&](BoxCollider& c) {
+        std::uint32_t version = c.node().transform_version();
+        bool stale = !c.seen_ || version != c.last_version_ || c.size_.x != c.last_size_.x ||
+                     c.size_.y != c.last_size_.y || c.offset_.x != c.last_offset_.x ||
+                     c.offset_.y != c.last_offset_.y;
+        if (!stale) return;
+        std::array<Vec2, 4> now;
+        c.world_corners(now.data());
+        bool changed = false;
+        if (c.seen_) {
+            for (std::size_t k = 0; k < 4; ++k)
+                if (std::abs(c.last_corners_[k].x - now[k].x) > 1e-6f ||
+                    std::abs(c.last_corners_[k].y - now[k].y) > 1e-6f)
+                    changed = true;
+        }
+        c.last_corners_ = now;
+        // Read after the corners: working them out may have settled the node's placement.
+        c.last_version_ = c.node().transform_version();
+        c.last_size_ = c.size_;
+        c.last_offset_ = c.offset_;
+        c.seen_ = true;
+        if (changed && c.moved_step_ != step_count_) {
+            c.moved_step_ = step_count_;
+            moved.push_back(c.index_);
+        }
     };
+    if (structure) {
+        for (auto& r : all)
+            if (BoxCollider* c = r.get(); c && c->is_active_and_enabled()) look(*c);
+    } else {
+        for (auto& r : noted)
+            if (BoxCollider* c = r.get(); c && c->listed_ == g.build && c->is_active_and_enabled()) look(*c);
+        std::sort(moved.begin(), moved.end());
+    }
+    if (moved.empty() && touching_.empty()) return;
+    // Each moved box is tried against every displaced one; when that outgrows the scene, place all again
+    // (the list stays the same, so the indexes found above hold).
+    if (moved.size() * g.displaced.size() > 4 * all.size() + 4096) grid(true);
+    auto corners_of = [&](std::size_t i) { return all[i]->last_corners_.data(); };
+    auto was_moved = [&](const BoxCollider& c) { return c.moved_step_ == step_count_; };
+    // In this step's list and still taking part; a collider hidden for a step counts as new when it
+    // comes back.
+    auto present = [&](BoxCollider* c) { return c && c->listed_ == g.build && c->is_active_and_enabled(); };
+
     auto notify = [](BoxCollider& a, BoxCollider& b, bool enter) {
         Ref<BoxCollider> ra(&a), rb(&b);
         auto tell = [enter](Ref<BoxCollider>& self, Ref<BoxCollider>& other) {
@@ -218,14 +284,13 @@ void Physics::step() {
     std::vector<Pair> still;
     std::vector<std::pair<Ref<BoxCollider>, Ref<BoxCollider>>> exits;
     for (auto& pr : touching_) {
-        int ia = index_of(pr.a.get()), ib = index_of(pr.b.get());
-        if (ia < 0 || ib < 0) {
+        BoxCollider *a = pr.a.get(), *b = pr.b.get();
+        if (!present(a) || !present(b) || !a->seen_ || !b->seen_) {
             exits.push_back({pr.a, pr.b});
             continue;
         }
-        if ((moved[static_cast<std::size_t>(ia)] || moved[static_cast<std::size_t>(ib)]) &&
-            !quads_overlap(corners_of(static_cast<std::size_t>(ia)),
-                           corners_of(static_cast<std::size_t>(ib)))) {
+        if ((was_moved(*a) || was_moved(*b)) &&
+            !quads_overlap(corners_of(a->index_), corners_of(b->index_))) {
             exits.push_back({pr.a, pr.b});
             continue;
         }
@@ -233,28 +298,36 @@ void Physics::step() {
     }
     touching_ = std::move(still);
 
-    // Enters: new overlaps involving a moved collider and a trigger.
-    // A plain box can only meet a trigger, so it is tried against the triggers alone (in the same
-    // order as against everything).
+    // Enters: new overlaps involving a moved collider and a trigger, in tree order. Only boxes near the
+    // moved one are tried; a plain box can only meet a trigger.
     std::vector<Pair> enters;
-    std::vector<std::size_t> triggers, everything(all.size());
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        everything[i] = i;
-        if (all[i]->is_trigger) triggers.push_back(i);
-    }
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        if (!moved[i]) continue;
-        for (std::size_t j : all[i]->is_trigger ? everything : triggers) {
-            if (i == j || (moved[j] && j < i)) continue;
-            if (!all[i]->is_trigger && !all[j]->is_trigger) continue;
-            if (&all[i]->node() == &all[j]->node()) continue;
+    std::vector<std::size_t> near;
+    for (std::size_t i : moved) {
+        BoxCollider* mover = all[i].get();
+        const Vec2* k = corners_of(i);
+        Vec2 lo = k[0], hi = k[0];
+        for (int n = 1; n < 4; ++n) {
+            lo = {std::min(lo.x, k[n].x), std::min(lo.y, k[n].y)};
+            hi = {std::max(hi.x, k[n].x), std::max(hi.y, k[n].y)};
+        }
+        near.clear();
+        near_box(g, lo, hi, !mover->trigger_, [&](std::size_t j) {
+            BoxCollider* other = all[j].get();
+            if (j == i || !present(other) || !other->seen_) return;
+            if (was_moved(*other) && j < i) return;  // tried when that one's turn came
+            near.push_back(j);
+        });
+        std::sort(near.begin(), near.end());
+        for (std::size_t j : near) {
+            BoxCollider* other = all[j].get();
+            if (&mover->node() == &other->node()) continue;
             bool known = false;
             for (auto& pr : touching_)
-                if ((pr.a.get() == all[i] && pr.b.get() == all[j]) ||
-                    (pr.a.get() == all[j] && pr.b.get() == all[i]))
+                if ((pr.a.get() == mover && pr.b.get() == other) ||
+                    (pr.a.get() == other && pr.b.get() == mover))
                     known = true;
             if (known || !quads_overlap(corners_of(i), corners_of(j))) continue;
-            Pair p{Ref<BoxCollider>(all[i]), Ref<BoxCollider>(all[j])};
+            Pair p{Ref<BoxCollider>(mover), Ref<BoxCollider>(other)};
             touching_.push_back(p);
             enters.push_back(p);
         }

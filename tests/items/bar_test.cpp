@@ -32,8 +32,8 @@ TEST_F(Bar, RebuildPlacesTheNewestOnTopAndRemovalClosesTheGap) {
     // Every shown icon is a trigger sized to half a unit in its own scale.
     auto* box = icon(9)->get<lk::BoxCollider>();
     ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(box->is_trigger);
-    EXPECT_EQ(box->size, (lk::Vec2{0.5f, 0.5f}));
+    EXPECT_TRUE(box->is_trigger());
+    EXPECT_EQ(box->size(), (lk::Vec2{0.5f, 0.5f}));
 
     g->iobj_remove_fun(9);
     EXPECT_TRUE(played("iobj_remove_snd.wav"));

@@ -192,8 +192,8 @@ TEST_F(Boards, BoardsArePreparedFromSavedFlags) {
         EXPECT_FALSE(slot->get<lk::Sprite>()->enabled());
         EXPECT_EQ(slot->tag, "Finish");
         ASSERT_NE(slot->get<lk::BoxCollider>(), nullptr);
-        EXPECT_TRUE(slot->get<lk::BoxCollider>()->is_trigger);
-        EXPECT_EQ(slot->get<lk::BoxCollider>()->size, (lk::Vec2{0.05f, 0.05f}));
+        EXPECT_TRUE(slot->get<lk::BoxCollider>()->is_trigger());
+        EXPECT_EQ(slot->get<lk::BoxCollider>()->size(), (lk::Vec2{0.05f, 0.05f}));
     }
     lk::Node* done = node("Bg1/board2/panel/21");
     EXPECT_TRUE(done->get<lk::Sprite>()->enabled());

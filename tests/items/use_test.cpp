@@ -44,7 +44,7 @@ TEST_F(Use, ASingleHitBoardTakesItsItemAndReturnsAnyOther) {
     go_live();
     lk::Node* board = node("Bg1/board1");
     EXPECT_EQ(board->tag, "Finish");
-    EXPECT_TRUE(board->get<lk::BoxCollider>()->is_trigger);
+    EXPECT_TRUE(board->get<lk::BoxCollider>()->is_trigger());
 
     remember_save();
     drag_to(*icon(8), *board);

@@ -14,7 +14,7 @@ TEST_F(Popups, APopupOverTheTitlePageTakesItsTapsAndClosesBackToIt) {
         SCOPED_TRACE(own_collider);
         lk::reset_all_class_state();
         start();
-        if (own_collider) at("Exit").add<lk::BoxCollider>().size = {100, 100};
+        if (own_collider) at("Exit").add<lk::BoxCollider>().set_size({100, 100});
         back();
         ASSERT_TRUE(shown("Exit"));
         tap("Title/Play_Page/New");

@@ -43,7 +43,7 @@ struct InputTest : ::testing::Test {
         Node& n = parent.add_child(name);
         n.set_local_position({x, y, 0});
         n.add<Sprite>().order = order;
-        n.add<BoxCollider>().is_trigger = trigger;
+        n.add<BoxCollider>().set_trigger(trigger);
         n.add<Probe>();
         return n;
     }
@@ -230,9 +230,8 @@ TEST_F(InputTest, PointQueriesFollowMovesHidesReordersResizesAndDestroys) {
     b.get<Sprite>()->order = 0;
     Node& c = box(rootn, "c", 3, 1.5f, 2);
     EXPECT_EQ(at(3, 1.5f), "c") << "a new box is seen at once";
-    b.get<BoxCollider>()->size = {4, 4};
-    step();
-    EXPECT_EQ(at(4.8f, 1.5f), "b") << "a box resized in place is seen after the frame's step";
+    b.get<BoxCollider>()->set_size({4, 4});
+    EXPECT_EQ(at(4.8f, 1.5f), "b") << "a box resized in place is seen at once";
     world.destroy(c);
     step();
     EXPECT_EQ(at(3, 1.5f), "b");

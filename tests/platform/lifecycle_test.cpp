@@ -28,6 +28,11 @@ public:
     void on_destroy() override { g_log.push_back(label + ":destroy"); }
 };
 
+class Quiet : public Component {
+public:
+    static void reflect(Reflector<Quiet>&) {}
+};
+
 struct LifecycleTest : ::testing::Test {
     void SetUp() override {
         g_log.clear();
@@ -112,4 +117,35 @@ TEST_F(LifecycleTest, InvokeOutsideALiveSceneIsRefusedWithAWarning) {
     log::set_sink(nullptr);
     EXPECT_TRUE(sink->contains(LogLevel::warning, "invoke ping: the component is not in a live scene"));
     EXPECT_EQ(world.pending_calls(), 0u);
+}
+
+// Components without a tick of their own drop out of the frame's tick list; the ones that tick keep
+// ticking in tree order, also when added or shown after the list was made.
+TEST_F(LifecycleTest, TicksReachEveryTickingComponentAmongOnesThatDoNotTick) {
+    auto root = std::make_unique<Node>("root");
+    root->add_child("a").add<Recorder>().label = "a";
+    for (int i = 0; i < 5; ++i)
+        root->add_child("q" + std::to_string(i)).add<Quiet>();
+    Node& b = root->add_child("b");
+    b.add<Recorder>().label = "b";
+    world.set_root(std::move(root));
+    for (int i = 0; i < 3; ++i)
+        world.frame(0.1f);
+    g_log.clear();
+    world.frame(0.1f);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a:tick", "b:tick"}));
+
+    world.root().find("q2")->add<Recorder>().label = "c";  // named after its create and enable hooks ran
+    world.root().find("q4")->add<Quiet>();
+    world.frame(0.1f);
+    world.frame(0.1f);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a:tick", "b:tick", "r:create", "r:enable", "c:start",
+                                               "a:tick", "c:tick", "b:tick", "a:tick", "c:tick", "b:tick"}));
+    g_log.clear();
+    b.set_active(false);
+    world.frame(0.1f);
+    b.set_active(true);
+    world.frame(0.1f);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"b:disable", "a:tick", "c:tick", "b:enable", "a:tick",
+                                               "c:tick", "b:tick"}));
 }

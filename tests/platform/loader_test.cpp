@@ -148,9 +148,9 @@ TEST_F(LoaderTest, NestedSceneBuildsNodesBuiltinsAndEveryFieldKind) {
     EXPECT_EQ(door_sprite->color, (Color{1, 0.5f, 0, 0.25f}));
     auto* collider = door->get<BoxCollider>();
     ASSERT_NE(collider, nullptr);
-    EXPECT_EQ(collider->size, (Vec2{1.5f, 2}));
-    EXPECT_EQ(collider->offset, (Vec2{0, 0.5f}));
-    EXPECT_TRUE(collider->is_trigger);
+    EXPECT_EQ(collider->size(), (Vec2{1.5f, 2}));
+    EXPECT_EQ(collider->offset(), (Vec2{0, 0.5f}));
+    EXPECT_TRUE(collider->is_trigger());
 
     // Shorthands attach in the order written.
     ASSERT_EQ(picture->components().size(), 3u);

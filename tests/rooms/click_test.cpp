@@ -43,7 +43,7 @@ void add_buttons(lk::Node& root) {
     lk::Node& zc = *root.find("zoom_container");
     lk::Node& skip = zc.add_child("skip");
     skip.set_local_position({-700, -300, 0});
-    skip.add<lk::BoxCollider>().size = {100, 100};
+    skip.add<lk::BoxCollider>().set_size({100, 100});
     skip.add<Click_fun>();
     lk::Node& lock_view = *zc.find_child("zoom4");
     lock_view.add<FakeLock>();
