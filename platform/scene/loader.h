@@ -36,6 +36,8 @@ constexpr int kSceneMaxDepth = 256;
 constexpr std::size_t kSceneMaxBytes = std::size_t{64} << 20;
 // A scene may include files that include others, this many deep.
 constexpr std::size_t kSceneMaxIncludeDepth = 16;
+// Includes in one scene, counted as written: the shipped game has 41.
+constexpr std::size_t kSceneMaxIncludes = 1024;
 // Past this many errors the rest are summarised in one line.
 constexpr std::size_t kSceneMaxErrors = 500;
 

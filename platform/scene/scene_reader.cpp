@@ -93,6 +93,10 @@ public:
     SceneReader(std::string file, SceneFileReader read_file)
         : file_(std::move(file)), read_file_(std::move(read_file)) {
         include_stack_.push_back(file_);
+        std::filesystem::path folder = std::filesystem::path(file_).parent_path();
+        std::error_code ec;
+        folder_ = std::filesystem::weakly_canonical(folder.empty() ? "." : folder, ec);
+        if (ec) folder_ = folder.lexically_normal();
     }
 
     std::vector<SceneError> errors;
@@ -267,6 +271,11 @@ private:
             return;
         }
         auto rel = target.get<std::string>();
+        if (rel.find('\0') != std::string::npos) {
+            // Files are opened by the path up to a NUL, which is some other file.
+            error(inc_at, shown(target) + " holds a NUL character");
+            return;
+        }
         std::filesystem::path relp(rel);
         bool climbs = false;
         for (auto& part : relp)
@@ -290,9 +299,28 @@ private:
             error(inc_at, "includes nested deeper than " + std::to_string(kSceneMaxIncludeDepth) + " files");
             return;
         }
+        // Counted before anything is read: files including each other several times multiply
+        // without end long before their text adds up to much.
+        if (++includes_ > kSceneMaxIncludes) {
+            if (includes_ == kSceneMaxIncludes + 1)
+                error(inc_at, "the scene holds more than " + std::to_string(kSceneMaxIncludes) + " includes");
+            return;
+        }
+        // The path stays inside lexically; links along it may still lead anywhere.
+        std::string to_read = file;
+        std::error_code ec;
+        if (auto real = std::filesystem::canonical(file, ec); !ec) {
+            auto within = real.lexically_relative(folder_);
+            if (within.empty() || *within.begin() == "..") {
+                error(inc_at, "\"" + rel + "\" leads out of the scene's folder " + folder_.generic_string() +
+                                  " (to " + real.generic_string() + ")");
+                return;
+            }
+            to_read = real.string();
+        }
         std::string text;
         SceneError failed;
-        if (!read_file_ || !read_file_(file, text, failed)) {
+        if (!read_file_ || !read_file_(to_read, text, failed)) {
             error(inc_at,
                   "cannot include \"" + rel + "\": " + (read_file_ ? failed.reason : "no files here"));
             return;
@@ -739,7 +767,10 @@ private:
     std::deque<Json> docs_;
     std::vector<std::string> include_stack_;
     std::size_t bytes_read_ = 0;
+    std::size_t includes_ = 0;
     int depth_used_ = 0;
+    // The folder of the scene's own file, links followed: no include reads outside it.
+    std::filesystem::path folder_;
 };
 
 // The parser keeps one value of a key written twice; the author likely meant something else, so each

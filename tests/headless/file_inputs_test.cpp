@@ -74,25 +74,32 @@ TEST_F(FileInputs, WhatIsNoSmallRegularFileIsRefusedAtOnceWithItsName) {
     struct Case {
         std::string target;
         std::string said;
+        // What an include says instead: a link out of the scene's folder is refused before it is
+        // opened, and the name is shown escaped.
+        std::string include_said = "";
+        std::string include_shown = "";
     };
     const std::vector<Case> cases = {
         {path("fifo"), "not a regular file"},
         {"/dev/zero", "not a regular file"},
-        {path("zero_link"), "not a regular file"},
-        {path("random_link"), "not a regular file"},
+        {path("zero_link"), "not a regular file", "leads out of the scene's folder"},
+        {path("random_link"), "not a regular file", "leads out of the scene's folder"},
         {path("folder"), "folder"},
         {path("big"), "larger than"},
         {path("missing"), "No such file"},
-        {path("fi") + std::string(1, '\0') + "fo", "NUL"},
+        {path("fi") + std::string(1, '\0') + "fo", "NUL", "NUL", "fi\\u0000fo"},
     };
     for (const Reader& r : readers()) {
+        bool include = std::string(r.name) == "include";
         for (const Case& c : cases) {
             // An include names a file beside the scene; the absolute ones are covered above.
-            if (std::string(r.name) == "include" && fs::path(c.target).parent_path() != dir) continue;
+            if (include && fs::path(c.target).parent_path() != dir) continue;
             std::string said = r.refusal(c.target);
-            EXPECT_NE(said.find(c.said), std::string::npos) << r.name << " " << c.target << ": " << said;
-            std::string shown = std::string(r.name) == "include" ? fs::path(c.target).filename().string()
-                                                                 : c.target.substr(0, c.target.find('\0'));
+            std::string want = include && !c.include_said.empty() ? c.include_said : c.said;
+            EXPECT_NE(said.find(want), std::string::npos) << r.name << " " << c.target << ": " << said;
+            std::string shown = !include                  ? c.target.substr(0, c.target.find('\0'))
+                                : c.include_shown.empty() ? fs::path(c.target).filename().string()
+                                                          : c.include_shown;
             EXPECT_NE(said.find(shown), std::string::npos) << r.name << ": " << said;
         }
     }

@@ -73,7 +73,8 @@ TEST_F(IncludeTest, ErrorsNameTheFileTheyAreIn) {
         {"include": "a.json", "name": "x"},
         {"include": "broken.json"},
         {"include": "loop_a.json"},
-        {"include": "bad_ref.json"}
+        {"include": "bad_ref.json"},
+        {"include": "a.json\u0000.txt"}
     ]})");
     write("bad_field.json", R"({"name": "n", "sprite": {"order": 1.5}})");
     write("broken.json", "{\"name\": \"n\",\n \"children\": [}");
@@ -97,6 +98,7 @@ TEST_F(IncludeTest, ErrorsNameTheFileTheyAreIn) {
              d + "loop_b.json: /children/0/include: include cycle: " + d + "main.json -> " + d +
                  "loop_a.json -> " + d + "loop_b.json -> " + d + "loop_a.json",
              d + "bad_ref.json: /components/0/on_click/0/target: no node at \"Nowhere\"",
+             d + "main.json: /children/9/include: \"a.json\\u0000.txt\" holds a NUL character",
          })
         EXPECT_NE(errors.find(wanted), std::string::npos) << "missing: " << wanted << "\nin:\n" << errors;
 
@@ -105,4 +107,63 @@ TEST_F(IncludeTest, ErrorsNameTheFileTheyAreIn) {
     auto root_list = write("root_list.json", R"({"root": {"include": "list.json"}})");
     EXPECT_NE(errors_of(root_list).find(d + "list.json: this file is included where one node belongs"),
               std::string::npos);
+}
+
+TEST_F(IncludeTest, LinksAreFollowedBeforeTheFolderRuleIsApplied) {
+    write("outside/secret.json", R"({"name": "secret"})");
+    write("scene/parts_real/a.json", R"({"name": "a"})");
+    fs::create_symlink("../outside/secret.json", fs::path(dir) / "scene/link_out.json");
+    fs::create_symlink("/etc", fs::path(dir) / "scene/linked_etc");
+    fs::create_symlink(fs::path(dir) / "outside", fs::path(dir) / "scene/linked_out");
+    fs::create_symlink("parts_real/a.json", fs::path(dir) / "scene/link_in.json");
+    fs::create_symlink("parts_real", fs::path(dir) / "scene/linked_parts");
+    auto main = write("scene/main.json", R"({"name": "Canvas", "children": [
+        {"include": "link_out.json"},
+        {"include": "linked_etc/passwd"},
+        {"include": "linked_out/secret.json"},
+        {"include": "link_in.json"},
+        {"include": "linked_parts/a.json"}
+    ]})");
+    auto r = load_scene_file(main);
+    std::string d = fs::path(dir).generic_string() + "/";
+    std::string real = fs::canonical(dir).generic_string() + "/";
+    std::vector<std::string> wanted = {
+        d + "scene/main.json: /children/0/include: \"link_out.json\" leads out of the scene's folder " +
+            real + "scene (to " + real + "outside/secret.json)",
+        d + "scene/main.json: /children/1/include: \"linked_etc/passwd\" leads out of the scene's folder " +
+            real + "scene (to /etc/passwd)",
+        d +
+            "scene/main.json: /children/2/include: \"linked_out/secret.json\" leads out of the scene's "
+            "folder " +
+            real + "scene (to " + real + "outside/secret.json)",
+    };
+    std::vector<std::string> got;
+    for (auto& e : r.errors)
+        got.push_back(e.text());
+    EXPECT_EQ(got, wanted);
+
+    // Links that stay inside are followed like any path.
+    write("scene/main.json", R"({"name": "Canvas", "children": [
+        {"include": "link_in.json"}, {"include": "linked_parts/a.json"}]})");
+    auto ok = load_scene_file(main);
+    ASSERT_TRUE(ok.ok()) << errors_of(main);
+    EXPECT_EQ(ok.root->children().size(), 2u);
+}
+
+TEST_F(IncludeTest, IncludesThatMultiplyAreRefusedByTheirCountLongBeforeTheirSize) {
+    // Each file includes the next four times: 4^15 includes for a few kilobytes of text.
+    for (int i = 0; i < 16; ++i) {
+        std::string next = "f" + std::to_string(i + 1) + ".json";
+        std::string text = R"({"name": "n)" + std::to_string(i) + R"(", "children": [)";
+        for (int k = 0; k < 4 && i < 15; ++k)
+            text += std::string(k ? ", " : "") + R"({"include": ")" + next + R"("})";
+        write("f" + std::to_string(i) + ".json", text + "]}");
+    }
+    auto r = load_scene_file(fs::path(dir).generic_string() + "/f0.json");
+    ASSERT_FALSE(r.errors.empty());
+    std::string limit = "the scene holds more than " + std::to_string(kSceneMaxIncludes) + " includes";
+    int said = 0;
+    for (auto& e : r.errors)
+        said += e.reason.find(limit) != std::string::npos;
+    EXPECT_EQ(said, 1) << r.errors.front().text();
 }
