@@ -1,10 +1,11 @@
 #pragma once
-// Draws a draw list with the SDL renderer: each item as textured triangles through the camera,
-// clipped to the letterboxed view.
+// Draws a draw list with the SDL renderer: each item as textured triangles through the camera, cut to
+// the letterboxed view before the renderer sees them.
 #include <vector>
 
 #include "backends/sdl/text.h"
 #include "backends/sdl/textures.h"
+#include "platform/render/clip.h"
 #include "platform/render/draw_list.h"
 
 namespace lk::sdl {
@@ -24,8 +25,8 @@ private:
     SDL_Renderer* renderer_;
     TextureCache& textures_;
     TextCache& text_;
+    std::vector<ClipVertex> fan_;
     std::vector<SDL_Vertex> vertices_;
-    std::vector<int> indices_;
 };
 
 }  // namespace lk::sdl
