@@ -51,6 +51,13 @@ lk::Node* NumberLock::button(int i) const {
     return node().find_child("b" + std::to_string(i));
 }
 
+std::vector<lk::Node*> NumberLock::buttons() const {
+    std::vector<lk::Node*> out;
+    for (int i = 1; i <= total_buttons; ++i)
+        if (lk::Node* b = button(i)) out.push_back(b);
+    return out;
+}
+
 lk::Node* NumberLock::loader_node() const {
     return node().find("bg/loader");
 }
@@ -103,6 +110,7 @@ void NumberLock::on_disable() {
     // Hidden from within the open view (open_fun does so): the entries stay.
     if (Global::zoom) return;
     board_reset();
+    end_wrong_cue();
     val_get_arr.clear();
     const auto shown = val_arr;
     val_arr.fill(0);
@@ -165,6 +173,7 @@ void NumberLock::raise_all_buttons() {
 
 void NumberLock::click_fun(lk::Node& b) {
     if (!bind() || solved_flag()) return;
+    end_wrong_cue();
     Global::mouse_enabled = false;
     Global->Play_Sound("Clk_snd");
     switch (kind()) {
@@ -277,6 +286,7 @@ bool NumberLock::grid_sums_match() const {
 }
 
 void NumberLock::restart_sequence() {
+    wrong_cue(buttons());
     val_get_arr.clear();
     raise_all_buttons();
     if (!loader) {
@@ -320,6 +330,8 @@ void NumberLock::check_fun() {
     }
     const bool conditions = Global->conditions_checker(need_conditions);
     if (!clue_flag() || !conditions) {
+        // The right entry, refused until its clue is seen: the press is still answered.
+        wrong_cue(buttons());
         val_get_arr.clear();
         lk::log::error(std::string(conditions ? "True" : "False") + "Please Watch Hint...." + zoom_text());
         Global::mouse_enabled = true;

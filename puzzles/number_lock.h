@@ -52,6 +52,8 @@ public:
 
     // The button "b"+i, or null.
     lk::Node* button(int i) const;
+    // Buttons 1..total_buttons, as the wrong cue shakes them.
+    std::vector<lk::Node*> buttons() const;
     lk::Node* loader_node() const;
     // The entry the buttons spell now ("2,0,1,"), as check_fun compares it with `answer`.
     std::string entry_text() const;

@@ -28,6 +28,7 @@
 #include "platform/log/log.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics.h"
+#include "puzzles/wrong_cue.h"
 #include "rooms/zoom_touch.h"
 
 namespace puzzles {
@@ -172,6 +173,13 @@ protected:
         invoke("open_fun", open_delay);
     }
 
+    // The answer to a wrong entry or a refused move: the game's wrong sound and a short shake of `what`.
+    void wrong_cue(const std::vector<lk::Node*>& what) {
+        if (bind()) cue_.play(*Global, what);
+    }
+    // A shake still under way ends with every node back at rest; before a press or a reset moves them.
+    void end_wrong_cue() { cue_.end(); }
+
     // The node that took a press that went down this frame. Not whatever lies under the finger now:
     // a press that opened this view was the hotspot's, however quickly it was let go.
     lk::Node* node_under_new_press() { return world().input().node_pressed_this_frame(); }
@@ -214,7 +222,9 @@ protected:
     lk::Node* standard_press() {
         if (!static_cast<Kind&>(*this).move || !Global::zoom) return nullptr;
         lk::Node* n = node_under_new_press();
-        if (n) static_cast<Kind&>(*this).current_target = n;
+        if (!n) return nullptr;
+        end_wrong_cue();
+        static_cast<Kind&>(*this).current_target = n;
         return n;
     }
     // The disable hook's common part: the skip button hides; true while a container view is open
@@ -239,6 +249,7 @@ private:
         (static_cast<Kind&>(*this).*step)();
     }
 
+    WrongCue cue_;
     bool skip_solved_ = false;
     std::uint64_t board_ = 1;  // 0 marks a verdict step
     int verdicts_pending_ = 0;

@@ -324,4 +324,42 @@ TEST(LockContent, FaultsAreFoundByCheckAndLoggedWhereTheLockStarts) {
     }
 }
 
+TEST_F(Locks, ARightEntryBeforeItsClueIsRefusedAloudAndVisibly) {
+    struct Case {
+        const char* what;
+        int zoom;
+        std::vector<std::string> taps;
+    };
+    const Case cases[] = {
+        {"symbols", 11, {"b1", "b1", "b3"}},
+        {"dials", 12, {"b1", "b1", "b2"}},
+        {"sequence", 14, {"b3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        new_game();
+        start([&](lk::Node& root) {
+            root.find("Bg1/zoom" + std::to_string(c.zoom))->get<Zoom_Touch>()->seen_true = "";
+        });
+        const std::string view = "zoom_container/zoom" + std::to_string(c.zoom);
+        open_view(c.zoom);
+        lk::Node& b1 = at(view + "/b1");
+        const lk::Vec3 rest = b1.local_position();
+        for (std::size_t i = 0; i + 1 < c.taps.size(); ++i)
+            tap_and_wait(view + "/" + c.taps[i], 0.25f);
+        tap(view + "/" + c.taps.back());
+        bool shook = false;
+        for (int i = 0; i < 40 && !shook; ++i) {
+            frame();
+            shook = b1.local_position().x != rest.x || b1.local_position().y != rest.y;
+        }
+        run(1.0f);
+        EXPECT_FALSE(Global::code_arr[c.zoom]);
+        EXPECT_EQ(plays("sounds/wrong_clk_snd.wav"), 1);
+        EXPECT_TRUE(shook) << "the buttons did not shake";
+        EXPECT_EQ(b1.local_position().x, rest.x);
+        EXPECT_TRUE(Global::mouse_enabled);
+    }
+}
+
 }  // namespace puzzles_test

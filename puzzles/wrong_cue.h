@@ -1,0 +1,32 @@
+#pragma once
+// The answer every panel gives a wrong entry or a refused move: the game's wrong sound and a short
+// shake of what was wrong. Each shaken node comes back exactly where it rested, when the shake ends
+// or when it is cut short (a new press, a reset), so no answer ever leaves a piece out of place.
+#include <vector>
+
+#include "platform/core/node.h"
+#include "platform/core/object.h"
+#include "platform/math/vec.h"
+#include "platform/tween/tween.h"
+
+class Global;
+
+namespace puzzles {
+
+class WrongCue {
+public:
+    void play(::Global& global, const std::vector<lk::Node*>& what);
+    // Every node still shaking back to its rest, at once.
+    void end();
+    bool running() const;
+
+private:
+    struct Shaken {
+        lk::Ref<lk::Node> node;
+        lk::Vec3 rest;
+        lk::Tween shake;
+    };
+    std::vector<Shaken> shaken_;
+};
+
+}  // namespace puzzles
