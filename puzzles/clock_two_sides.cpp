@@ -22,6 +22,7 @@ void Clock_two_sides::reflect(lk::Reflector<Clock_two_sides>& r) {
     r.op("on_clk", &Clock_two_sides::on_clk);
     r.op("skip_visible", &Clock_two_sides::skip_visible);
     r.op("move_enab_fun", &Clock_two_sides::move_enab_fun);
+    r.op("judge_hands", &Clock_two_sides::judge_hands);
 }
 
 void Clock_two_sides::on_start() {
@@ -68,10 +69,13 @@ void Clock_two_sides::on_clk() {
     }
     if (n->name().find("btn") == std::string::npos) return;
     const Property* rec = n->get<Property>();
-    if (rec && rec->val == 1)
+    const bool first = rec && rec->val == 1;
+    if (first)
         ++rot_val;
     else
         ++rot_val2;
+    ++presses_;
+    touched_ |= first ? 1 : 2;
     turn(rot_mc.get(), rot_val);
     turn(rot_mc2.get(), rot_val2);
     schedule_step(&Clock_two_sides::check_fun, 0.5f);
@@ -85,12 +89,25 @@ void Clock_two_sides::check_fun() {
         return;
     }
     move = true;
+    if (touched_ == 3) {
+        judged_press_ = presses_;
+        schedule_step(&Clock_two_sides::judge_hands, puzzles::kSettleSeconds);
+    }
+}
+
+void Clock_two_sides::judge_hands() {
+    // Turned again since: that press is judged in its turn.
+    if (judged_press_ != presses_ || (rot_val == 4 && rot_val2 == 2)) return;
+    wrong_cue({rot_mc.get(), rot_mc2.get()});
+    touched_ = 0;
 }
 
 void Clock_two_sides::on_disable() {
     if (keeps_state_on_hide_standard()) return;
     board_reset();
+    end_wrong_cue();
     move = !verdict_pending();
+    touched_ = 0;
     rot_val = 0;
     rot_val2 = 0;
     for (lk::Node* hand : {rot_mc.get(), rot_mc2.get()}) {

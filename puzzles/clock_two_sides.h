@@ -44,10 +44,17 @@ public:
     void skip_fun() { skip_fun_standard(); }
     void skip_visible() { skip_visible_standard(); }
     void move_enab_fun() { move = true; }
+    // Both hands set and left wrong: the cue, and the next attempt starts.
+    void judge_hands();
 
 private:
     static std::array<std::int32_t, 25> stock_angles();
     void turn(lk::Node* hand, std::int32_t& step);
+
+    // Hands turned since the dial was fresh or last judged wrong: 1 the first, 2 the second.
+    int touched_ = 0;
+    std::uint64_t presses_ = 0;
+    std::uint64_t judged_press_ = 0;
 };
 
 namespace puzzles {

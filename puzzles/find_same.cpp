@@ -84,6 +84,7 @@ void FindSame::cond_chk() {
         b->pro = 1;
         check_fun();
     } else {
+        wrong_cue({mclip1.get(), mclip2.get()});
         scale_Sequence = turn(*mclip1, 0);
         scale_Sequence2 = turn(*mclip2, 0);
         schedule_step(&FindSame::enable_fun, 1.1f);
@@ -108,6 +109,7 @@ void FindSame::on_disable() {
     if (keeps_state_on_hide_standard()) return;
     // The comparison of a try under way is void with it.
     board_reset();
+    end_wrong_cue();
     scale_Sequence.kill();
     scale_Sequence2.kill();
     for (int i = 1; i <= total_objects; ++i) {

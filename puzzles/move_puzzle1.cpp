@@ -97,6 +97,8 @@ void move_puzzle1::on_clk() {
     Property* rec = n->get<Property>();
     if (rec && rec->id == "b_num") {
         swap_fun(*n);
+        // Tiles move only by the track buttons: the press is answered, not ignored.
+        wrong_cue({n});
         return;
     }
     if (n->name().find("btn") != std::string::npos) start_slide(*n);
@@ -191,6 +193,7 @@ void move_puzzle1::on_disable() {
     if (Global::inner_open || Global::book_open) return;
     // The check of a slide under way is void with it, so input opens here.
     board_reset();
+    end_wrong_cue();
     move = !verdict_pending();
     press = false;
     for (int i = 1; i <= total_objects; ++i) {

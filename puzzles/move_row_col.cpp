@@ -50,7 +50,7 @@ void Move_Row_Col::place_pieces() {
         if (!rec) continue;
         rec->id = "b_mc";
         rec->val = k;
-        rec->pos = rc::b_pos_arr[static_cast<std::size_t>(k)];
+        rec->pos = b_pos_arr[static_cast<std::size_t>(k)];
         if (auto* h = property_of(hole(rec->pos))) h->id = std::to_string(k);
     }
 }
@@ -114,8 +114,13 @@ void Move_Row_Col::on_clk() {
     clip_pos = rec->pos;
     arrow_mc->set_local_position(n->local_position());
     const rc::Grid g = grid();
-    for (int d = 1; d <= rc::arrow_count; ++d)
-        if (lk::Node* a = arrow(d)) a->set_active(rc::arrow_shown(g, clip_pos, d));
+    bool any = false;
+    for (int d = 1; d <= rc::arrow_count; ++d) {
+        const bool shown = rc::arrow_shown(g, clip_pos, d);
+        any = any || shown;
+        if (lk::Node* a = arrow(d)) a->set_active(shown);
+    }
+    if (!any) wrong_cue({n});
 }
 
 void Move_Row_Col::btn_clk() {
@@ -158,6 +163,7 @@ void Move_Row_Col::check_fun() {
 void Move_Row_Col::on_disable() {
     if (keeps_state_on_hide_standard()) return;
     board_reset();
+    end_wrong_cue();
     move = !verdict_pending();
     for (int d = 1; d <= rc::arrow_count; ++d)
         if (lk::Node* a = arrow(d)) a->set_active(false);

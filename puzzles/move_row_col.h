@@ -30,6 +30,8 @@ public:
     // The hole number of the selected piece.
     std::int32_t clip_pos = 1;
     float float_count = 1.2f;
+    // Index = piece number (entry 0 a filler): the hole each piece starts on.
+    std::array<std::int32_t, 6> b_pos_arr = puzzles::row_col::b_pos_arr;
     // Index = piece number (entry 0 a filler): the hole each piece must end on.
     std::array<std::int32_t, 6> ans_pos_arr = puzzles::row_col::ans_pos_arr;
 

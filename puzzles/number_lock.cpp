@@ -38,6 +38,7 @@ void NumberLock::reflect(lk::Reflector<NumberLock>& r) {
     frame_field(r, "Skip", &NumberLock::Skip);
     r.field("need_conditions", &NumberLock::need_conditions);
     reflect_frame_ops(r);
+    r.op("judge_entry", &NumberLock::judge_entry);
 }
 
 NumberLock::LockKind NumberLock::kind() const {
@@ -103,6 +104,16 @@ void NumberLock::on_start() {
     if (loader) {
         if (lk::Node* l = loader_node(); l && !l->get<Property>()) l->add<Property>();
     }
+    if (kind() == LockKind::counting)
+        for (int i = 1; i <= total_buttons; ++i)
+            show_count(i);
+}
+
+void NumberLock::show_count(int i) {
+    lk::Node* b = button(i);
+    lk::Node* label = b ? b->find_child("count") : nullptr;
+    if (auto* t = label ? label->get<lk::TextLabel>() : nullptr)
+        t->text = std::to_string(val_arr[static_cast<std::size_t>(i)]);
 }
 
 void NumberLock::on_disable() {
@@ -111,6 +122,7 @@ void NumberLock::on_disable() {
     if (Global::zoom) return;
     board_reset();
     end_wrong_cue();
+    touched_.reset();
     val_get_arr.clear();
     const auto shown = val_arr;
     val_arr.fill(0);
@@ -130,7 +142,9 @@ void NumberLock::on_disable() {
             raise_all_buttons();
             break;
         case LockKind::counting:
-            break;  // the counts are zero again
+            for (int i = 1; i <= total_buttons; ++i)
+                show_count(i);
+            break;
         case LockKind::dial:
             reset_dials();
             break;
@@ -174,6 +188,9 @@ void NumberLock::raise_all_buttons() {
 void NumberLock::click_fun(lk::Node& b) {
     if (!bind() || solved_flag()) return;
     end_wrong_cue();
+    ++presses_;
+    if (auto k = items::number_in_name(b.name(), 1); k && *k >= 1 && *k <= kMaxButtons)
+        touched_.set(static_cast<std::size_t>(*k));
     Global::mouse_enabled = false;
     Global->Play_Sound("Clk_snd");
     switch (kind()) {
@@ -218,6 +235,7 @@ void NumberLock::press_counting(lk::Node& b) {
     auto k = items::number_in_name(b.name(), 1);
     if (!k || *k < 1 || *k > kMaxButtons) return;
     ++val_arr[static_cast<std::size_t>(*k)];
+    show_count(*k);
 }
 
 void NumberLock::press_dial(lk::Node& b) {
@@ -285,6 +303,57 @@ bool NumberLock::grid_sums_match() const {
     return true;
 }
 
+void NumberLock::note_wrong_entry() {
+    if (kind() == LockKind::counting) {
+        if (!count_past_answer()) return;
+        wrong_cue(buttons());
+        restart_counts();
+        return;
+    }
+    if (kind() == LockKind::sequence || !attempt_complete()) return;
+    judged_press_ = presses_;
+    schedule_step(&NumberLock::judge_entry, puzzles::kSettleSeconds);
+}
+
+void NumberLock::judge_entry() {
+    // Pressed again since: that press is judged in its turn.
+    if (judged_press_ != presses_ || solved_flag()) return;
+    if (entry_text() == answer || (Global::current_zoom == 15 && grid_sums_match())) return;
+    wrong_cue(buttons());
+    touched_.reset();
+}
+
+bool NumberLock::attempt_complete() const {
+    // The grid is complete once as many tiles are lit as its sums ask for.
+    if (Global::current_zoom == 15) {
+        int lit = 0;
+        for (int i = 1; i <= 16; ++i)
+            lit += val_arr[static_cast<std::size_t>(i)];
+        return lit == 2 + 4 + 3 + 2;
+    }
+    for (int i = 1; i <= total_buttons; ++i)
+        if (!touched_.test(static_cast<std::size_t>(i))) return false;
+    return total_buttons > 0;
+}
+
+bool NumberLock::count_past_answer() const {
+    auto wanted = puzzles::parse_lock_answer(answer);
+    if (!wanted) return false;
+    for (int i = 1; i <= total_buttons; ++i) {
+        const auto at = static_cast<std::size_t>(i - 1);
+        const int want = at < wanted->size() ? (*wanted)[at] : 0;
+        if (val_arr[static_cast<std::size_t>(i)] > want) return true;
+    }
+    return false;
+}
+
+void NumberLock::restart_counts() {
+    for (int i = 1; i <= total_buttons; ++i) {
+        val_arr[static_cast<std::size_t>(i)] = 0;
+        show_count(i);
+    }
+}
+
 void NumberLock::restart_sequence() {
     wrong_cue(buttons());
     val_get_arr.clear();
@@ -326,6 +395,7 @@ void NumberLock::check_fun() {
     }
     if (entry != answer && !skip_val) {
         Global::mouse_enabled = true;
+        note_wrong_entry();
         return;
     }
     const bool conditions = Global->conditions_checker(need_conditions);

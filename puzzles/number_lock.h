@@ -4,6 +4,7 @@
 // lock (order_click), a counting lock (click_count), a dial lock (rot_angle not 0), else a symbol
 // lock. Presses arrive from the buttons' click actions; there is no frame tick and no input gate.
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,6 +48,8 @@ public:
     void click_fun(lk::Node& button) override;
     void skip_fun() override;
     void check_fun();
+    // A whole lock left set and wrong: the cue, and the next attempt starts.
+    void judge_entry();
     // What a solution needs besides the entry: the clue seen and need_conditions.
     bool clue_requirement_met() const;
 
@@ -71,6 +74,19 @@ private:
     void reset_dials();
     void reset_symbols(const std::array<std::int32_t, kMaxButtons + 1>& shown);
     std::int32_t dial_value(const class Property& p) const;
+    // After a wrong entry: a count past its answer is answered now and the counts start over;
+    // a whole lock is judged once it is complete and left alone.
+    void note_wrong_entry();
+    bool attempt_complete() const;
+    bool count_past_answer() const;
+    void restart_counts();
+    // A counting button's child "count" shows its presses.
+    void show_count(int i);
+
+    // Buttons pressed since the lock was fresh or last judged wrong.
+    std::bitset<kMaxButtons + 1> touched_;
+    std::uint64_t presses_ = 0;
+    std::uint64_t judged_press_ = 0;
 };
 
 namespace puzzles {

@@ -170,6 +170,7 @@ void Swap_All_in_One::on_disable() {
     if (Global::inner_open || Global::book_open) return;
     // The steps of a move under way are void with it, so input opens here.
     board_reset();
+    end_wrong_cue();
     move = !verdict_pending();
     stop_pulse();
     swap_Sequence.kill();
@@ -250,8 +251,8 @@ void Swap_All_in_One::make_move() {
     schedule_step(&Swap_All_in_One::check_fun, _moveDuration + 0.1f);
 }
 
-void Swap_All_in_One::refuse_move() {
-    Global->Play_Sound("wrong_clk_snd");
+void Swap_All_in_One::refuse_move(lk::Node& pressed) {
+    wrong_cue({&pressed});
     Global->shake_effect();
 }
 
@@ -304,7 +305,7 @@ void Swap_All_in_One::click_fun() {
     stop_pulse();
     scale_back(mclip1.get());
     if (path_available && !neighbours(*mclip1, *mclip2)) {
-        refuse_move();
+        refuse_move(*t);
         order_back(mclip1.get());
         order_back(mclip2.get());
         mclip1 = nullptr;
@@ -344,7 +345,7 @@ void Swap_All_in_One::single_empty_click_fun() {
         make_move();
         return;
     }
-    refuse_move();
+    refuse_move(*t);
     // Refused, the tile goes back down under nothing: raised, it would hide its own number.
     order_back(t);
     mclip1 = nullptr;
@@ -388,7 +389,7 @@ void Swap_All_in_One::multi_empty_click_fun() {
         make_move();
         return;
     }
-    refuse_move();
+    refuse_move(*t);
     order_back(mclip2.get());
     mclip2 = nullptr;
     schedule_step(&Swap_All_in_One::move_enab_fun, 0.2f);

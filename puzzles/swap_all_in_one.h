@@ -92,7 +92,7 @@ private:
     void stop_pulse();
     void show_neighbours();
     void make_move();
-    void refuse_move();
+    void refuse_move(lk::Node& pressed);
     void leave_trail();
     int count_right_pieces();
     void show_glow(int k, bool on) const;

@@ -97,7 +97,7 @@ void Swap_Move::click_fun() {
             refuse();
         return;
     }
-    wrong_press();
+    wrong_press(*n);
 }
 
 void Swap_Move::select(lk::Node& n) {
@@ -149,7 +149,7 @@ void Swap_Move::trade() {
 }
 
 void Swap_Move::refuse() {
-    Global->Play_Sound("wrong_clk_snd");
+    wrong_cue({mclip2.get()});
     Global->shake_effect();
     for (lk::Node* p : {mclip1.get(), mclip2.get()})
         if (auto* rec = property_of(p)) puzzles::set_order(p, rec->sort_order);
@@ -157,8 +157,8 @@ void Swap_Move::refuse() {
     mclip2 = nullptr;
 }
 
-void Swap_Move::wrong_press() {
-    Global->Play_Sound("wrong_clk_snd");
+void Swap_Move::wrong_press(lk::Node& pressed) {
+    wrong_cue({&pressed});
     Global->shake_effect();
     if (mclip1) {
         stop_pulse();
@@ -234,6 +234,7 @@ void Swap_Move::on_disable() {
     if (keeps_state_on_hide_standard()) return;
     // The steps of a move under way are void with it, so input opens here.
     board_reset();
+    end_wrong_cue();
     move = !verdict_pending();
     for (int i = 1; i <= total_objects; ++i) {
         lk::Node* p = puzzles::piece(node(), i);

@@ -59,7 +59,7 @@ private:
     void show_neighbours();
     void trade();
     void refuse();
-    void wrong_press();
+    void wrong_press(lk::Node& pressed);
     void stop_pulse();
 };
 

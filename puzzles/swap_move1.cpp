@@ -81,6 +81,8 @@ lk::Task Swap_Move1::move_fun() {
     bool won = false;
     bool sent_home = false;
     auto send_home = [&] {
+        // Once won, the steps left over may run off the track: that is no wrong entry.
+        if (!sent_home && !won) wrong_cue({ball});
         schedule_step(&Swap_Move1::reset, 0.2f);
         sent_home = true;
     };
@@ -126,10 +128,14 @@ lk::Task Swap_Move1::move_fun() {
         }
     }
     // A walk that ended short of the last hole starts the board over, so the tiles can be placed again.
-    if (!won && !sent_home) schedule_step(&Swap_Move1::reset, 0.2f);
+    if (!won && !sent_home) {
+        wrong_cue({ball});
+        schedule_step(&Swap_Move1::reset, 0.2f);
+    }
 }
 
 void Swap_Move1::back_to_start() {
+    end_wrong_cue();
     if (lk::Node* glow = node().find("bg/result/glow")) glow->set_active(false);
     for (int i = 1; i <= total_objects; ++i) {
         lk::Node* t = tile(i);

@@ -13,6 +13,10 @@ class Global;
 
 namespace puzzles {
 
+// A lock read as a whole (symbols, dials, a grid, two hands) is judged wrong only once every part of
+// it is set and the player has left it this long: presses on the way to the answer draw no cue.
+inline constexpr float kSettleSeconds = 1.0f;
+
 class WrongCue {
 public:
     void play(::Global& global, const std::vector<lk::Node*>& what);
