@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The whole build matrix: GCC and clang, each in Debug, RelWithDebInfo and Release, every target (game,
 # tests, benchmarks). Each build must be free of warnings; a warning is printed with its build and fails
-# the run. CI builds two corners of it (the test command's GCC build and tools/ci/matrix.sh); this is the
-# long form.
+# the run. CI builds two corners of it (the test command's GCC build and the clang sanitizer tree);
+# this is the long form.
 #   tools/build_matrix.sh [OUT_DIR] [COMPILER-TYPE...]   (default build-matrix and all six, e.g.
 #                                                         gcc-Release; JOBS sets the parallel jobs)
 set -euo pipefail

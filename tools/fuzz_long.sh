@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Long fuzz runs: the named targets (default: all) for SECONDS (default 1800) side by side, from their
-# seed corpus; findings land in build-fuzz/<target>-crash-*. Keep each crash input under
+# seed corpus; findings land in build-asan/<target>-crash-*. Keep each crash input under
 # fuzz/regressions/<target>/ once it is fixed. FUZZ_FORK=N gives each target N worker processes.
 #   tools/fuzz_long.sh [SECONDS] [TARGET...]
 set -euo pipefail
@@ -13,14 +13,14 @@ targets=("$@")
 fork=()
 [ "${FUZZ_FORK:-1}" -gt 1 ] && fork=(-fork="$FUZZ_FORK")
 for t in "${targets[@]}"; do
-  build-fuzz/fuzz/fuzz_$t "${fork[@]}" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \
-      -artifact_prefix="build-fuzz/$t-" build-fuzz/corpus-$t fuzz/corpus/$t >build-fuzz/$t.long.log 2>&1 &
+  build-asan/fuzz/fuzz_$t "${fork[@]}" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="build-asan/$t-" build-asan/corpus-$t fuzz/corpus/$t >build-asan/$t.long.log 2>&1 &
 done
 wait
 for t in "${targets[@]}"; do
   # A single process prints its total at the end; with workers, the last status line carries it.
-  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' build-fuzz/$t.long.log | grep -o '[0-9]*$' || true)
-  [ -n "$runs" ] || runs=$(grep -o '^#[0-9]*' build-fuzz/$t.long.log | tail -1 | tr -d '#')
-  crashes=$(find build-fuzz -maxdepth 1 -name "$t-crash-*" | wc -l)
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' build-asan/$t.long.log | grep -o '[0-9]*$' || true)
+  [ -n "$runs" ] || runs=$(grep -o '^#[0-9]*' build-asan/$t.long.log | tail -1 | tr -d '#')
+  crashes=$(find build-asan -maxdepth 1 -name "$t-crash-*" | wc -l)
   echo "$t: $runs runs, $crashes crash inputs"
 done

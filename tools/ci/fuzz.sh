@@ -1,15 +1,13 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (clang, ASan, UBSan), runs each regression input once, then fuzzes each
+# Builds the libFuzzer targets (clang, ASan, UBSan; the sanitizer tree of tools/ci/asan_tree.sh, so after
+# tools/ci/sanitize.sh nothing is left to build), runs each regression input once, then fuzzes each
 # target from its seed corpus for a short while (FUZZ_SECONDS, default 20). Long runs: tools/fuzz_long.sh.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-bash tools/ci/need.sh clang libclang-rt-14-dev
-out="${FUZZ_BUILD:-build-fuzz}"
+out="${FUZZ_BUILD:-build-asan}"
 seconds="${FUZZ_SECONDS:-20}"
 targets=(save_reader scene_loader replay_parser remote_table scene_play)
-CC=clang CXX=clang++ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLATCHKEY_FUZZ=ON \
-    -DLATCHKEY_TESTS=OFF -DLATCHKEY_BENCH=OFF -DLATCHKEY_SDL=OFF >/dev/null
-cmake --build "$out" -j "${JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
+bash tools/ci/asan_tree.sh "$out" "${targets[@]/#/fuzz_}"
 for t in "${targets[@]}"; do
   if compgen -G "fuzz/regressions/$t/*" >/dev/null; then
     "$out/fuzz/fuzz_$t" fuzz/regressions/"$t"/* 2>"$out/$t.regressions.log" ||

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The second compiler of the build matrix: Debian's clang, Release, warnings as errors, then the
-# tests. (GCC RelWithDebInfo with -Werror is the test command's own build.)
+# tests. Not in CI, whose clang build is the sanitizer tree (tools/ci/asan_tree.sh, also -Werror).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash tools/ci/need.sh clang
