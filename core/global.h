@@ -218,7 +218,8 @@ public:
     // ---- frame loop and shared effects
     void mouse_enab_fun();
     void i_box_move_enab_fun();
-    // Inventory bar scrolling, called by the bar's arrow buttons (defined with the inventory bar).
+    // Inventory bar scrolling, called by the bar's arrow buttons: the items' work, reached through
+    // inventory_link.
     void down_arw_fun();
     void up_arw_fun();
     void Play_Sound(const std::string& snd_name);
@@ -268,7 +269,7 @@ public:
     void purchase_checker();
     void game_progress_update();
 
-    // ---- side menu, video offer, solved-puzzle counter (menus/)
+    // ---- side menu, video offer, solved-puzzle counter: the menus' work, reached through menu_link
     // A side-menu button was pressed.
     void left_menu_fun(lk::Node& click_mc);
     void exit_function();
@@ -276,12 +277,11 @@ public:
     void RV_ad_calling();
     void RV_Popup_Close();
     void purchase_btn_enable();
-    // Called by the rooms (a solved view closed) and the items (the "Walkthrough" click action); they
-    // reach the menus through menu_link.
+    // Called by the rooms (a solved view closed) and the items (the "Walkthrough" click action).
     void slider_solved_fun();
     void walkthrough_fun();
 
-    // ---- ad pacing
+    // ---- ad pacing (core/global_ads.cpp)
     void gd_first_ad_calling();
     void gd_mid_ad_calling();
     // An interstitial from the ad manager.
@@ -289,12 +289,12 @@ public:
     // Android: a rewarded video from the ad manager, which pays when it rewards; web: 10 coins at once
     // and the host's video. The caller refreshes the coin label.
     void ShowRewardedAds();
-    // Starts the remote ad configuration request (through ads_link).
-    void remote_config_request();
-
-    // ---- ad pacing, the remote ad table and the more-games panel (defined in outreach/)
     void Complete_Page_ad_calling();
     void open_new_bg_ad_fun();
+
+    // ---- the remote ad table and the more-games panel: outreach's work, reached through ads_link
+    // Starts the remote ad configuration request.
+    void remote_config_request();
     void Get_Ad_Provider();
     void more_game_refresh();
     void moregames_link(int num);

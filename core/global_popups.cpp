@@ -112,3 +112,12 @@ void Global::game_pause_status(int status) {
 bool Global::game_paused() const {
     return has_world() && world().platform().audio().paused();
 }
+
+void Global::RV_Popup_Close() {
+    if (lk::Node* popup = node().find_child("RV_Popup")) ui_popup_close(*popup);
+}
+
+// The exit popup's yes.
+void Global::exit_function() {
+    world().platform().device().quit();
+}

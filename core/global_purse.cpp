@@ -100,11 +100,3 @@ void Global::game_progress_update() {
     s << game_progress;
     send_host_message("game_progress", s.str());
 }
-
-void Global::slider_solved_fun() {
-    if (menu_link) menu_link->slider_solved_fun(*this);
-}
-
-void Global::walkthrough_fun() {
-    if (menu_link) menu_link->walkthrough_fun(*this);
-}

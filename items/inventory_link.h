@@ -7,6 +7,9 @@ namespace items {
 class InventoryCalls : public InventoryLink {
 public:
     bool remove_box(Global& g, int position) override;
+    // The bar's scroll arrows (items/inventory_scroll.cpp).
+    void down_arw_fun(Global& g) override;
+    void up_arw_fun(Global& g) override;
 };
 
 // The one the items install.

@@ -1,6 +1,7 @@
-// The inventory bar's scroll buttons, operations of Global that the bar's arrows call.
+// The inventory bar's scroll buttons: the work of Global's operations the bar's arrows call.
 #include "core/game_util.h"
 #include "core/global.h"
+#include "items/inventory_link.h"
 #include "items/item_motion.h"
 #include "items/item_nodes.h"
 #include "platform/core/world.h"
@@ -28,21 +29,25 @@ std::vector<lk::Node*> live_children(lk::Node& n) {
 }
 }  // namespace
 
-void Global::down_arw_fun() {
-    if (!i_box_move || inv_arr.size() <= 10 || !Boxes) return;
-    lk::Node* bottom = items::at(canvas_of(*this), "inventory/i_btn/bot_limit");
-    std::vector<lk::Node*> slots = live_children(*Boxes);
+namespace items {
+
+void InventoryCalls::down_arw_fun(Global& g) {
+    if (!Global::i_box_move || Global::inv_arr.size() <= 10 || !g.Boxes) return;
+    lk::Node* bottom = items::at(canvas_of(g), "inventory/i_btn/bot_limit");
+    std::vector<lk::Node*> slots = live_children(*g.Boxes);
     if (!bottom || slots.size() <= 5) return;
     const float limit = bottom->position().y;
     if (limit < slots[5]->position().y || limit < slots[0]->position().y) return;
-    scroll_by(*this, kScrollStep);
+    scroll_by(g, kScrollStep);
 }
 
-void Global::up_arw_fun() {
-    if (!i_box_move || !Boxes) return;
-    lk::Node* top = items::at(canvas_of(*this), "inventory/i_btn/up_limit");
-    std::vector<lk::Node*> slots = live_children(*Boxes);
+void InventoryCalls::up_arw_fun(Global& g) {
+    if (!Global::i_box_move || !g.Boxes) return;
+    lk::Node* top = items::at(canvas_of(g), "inventory/i_btn/up_limit");
+    std::vector<lk::Node*> slots = live_children(*g.Boxes);
     if (!top || slots.empty()) return;
     if (top->position().y > slots.back()->position().y) return;
-    scroll_by(*this, -kScrollStep);
+    scroll_by(g, -kScrollStep);
 }
+
+}  // namespace items

@@ -1,6 +1,7 @@
 // Coins for watching a rewarded video, offered again 20 s after each use.
 #include "core/global.h"
 #include "items/property.h"
+#include "menus/solved_counter.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
 #include "platform/render/visuals.h"
@@ -37,25 +38,25 @@ void fade_icon(lk::World& world, lk::Node* icon, float alpha, float seconds) {
 }
 }  // namespace
 
-void Global::RV_ad_calling() {
-    Property* p = offer(Left_menu_mc);
+namespace menus {
+
+void MenuCalls::RV_ad_calling(Global& g) {
+    Property* p = offer(g.Left_menu_mc);
     if (!p || p->pro != 1) {
         lk::log::debug("Wait..");
         return;
     }
     p->pro = 0;
-    fade_icon(world(), offer_icon(Left_menu_mc), 0.2f, 0);
-    ShowRewardedAds();
-    coin_update();
-    invoke("RV_Popup_Close", 0);
-    invoke("purchase_btn_enable", 20);
+    fade_icon(g.world(), offer_icon(g.Left_menu_mc), 0.2f, 0);
+    g.ShowRewardedAds();
+    g.coin_update();
+    g.invoke("RV_Popup_Close", 0);
+    g.invoke("purchase_btn_enable", 20);
 }
 
-void Global::RV_Popup_Close() {
-    if (lk::Node* popup = node().find_child("RV_Popup")) ui_popup_close(*popup);
+void MenuCalls::purchase_btn_enable(Global& g) {
+    if (Property* p = offer(g.Left_menu_mc)) p->pro = 1;
+    fade_icon(g.world(), offer_icon(g.Left_menu_mc), 1, 0.5f);
 }
 
-void Global::purchase_btn_enable() {
-    if (Property* p = offer(Left_menu_mc)) p->pro = 1;
-    fade_icon(world(), offer_icon(Left_menu_mc), 1, 0.5f);
-}
+}  // namespace menus

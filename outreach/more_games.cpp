@@ -2,6 +2,7 @@
 #include "outreach/more_games.h"
 #include "core/global.h"
 #include "core/page_address.h"
+#include "outreach/ads_link.h"
 #include "outreach/image_downloader.h"
 #include "platform/core/node.h"
 #include "platform/core/world.h"
@@ -35,16 +36,18 @@ bool worth_offering(const lk::Settings& settings) {
 
 }  // namespace more_games
 
-void Global::more_game_refresh() {
+namespace outreach {
+
+void AdsCalls::more_game_refresh(Global& g) {
     // The links may have changed: the side menu offers the panel only while a tile leads somewhere.
-    if (menu_link) menu_link->prepare_side_menu(*this);
+    if (Global::menu_link) Global::menu_link->prepare_side_menu(g);
     for (int k = 1; k <= 6; ++k) {
-        const auto& address = game_icon_arr[static_cast<std::size_t>(k - 1)];
+        const auto& address = Global::game_icon_arr[static_cast<std::size_t>(k - 1)];
         // A cell the table did not have ends the refresh; tiles before it keep their downloads.
         if (!address) return;
         if (address->find("Icon_Link") != std::string::npos) continue;
-        lk::Node* tile = static_cast<std::size_t>(k) <= android_promotion_arr.size()
-                             ? android_promotion_arr[static_cast<std::size_t>(k - 1)].get()
+        lk::Node* tile = static_cast<std::size_t>(k) <= g.android_promotion_arr.size()
+                             ? g.android_promotion_arr[static_cast<std::size_t>(k - 1)].get()
                              : nullptr;
         lk::Node* icon = tile ? tile->find_child("Icon") : nullptr;
         lk::Image* image = icon ? icon->get<lk::Image>() : nullptr;
@@ -52,16 +55,18 @@ void Global::more_game_refresh() {
             lk::log::warning("more games: tile " + std::to_string(k) + " has no Icon image");
             continue;
         }
-        lk::log::debug(node().name() + "game..." + std::to_string(k) + "...url..." + *address);
+        lk::log::debug(g.node().name() + "game..." + std::to_string(k) + "...url..." + *address);
         std::string own = image->image;
-        image_downloader::fetch(world(), *address, *image, own, own, /*cache=*/false);
+        image_downloader::fetch(g.world(), *address, *image, own, own, /*cache=*/false);
     }
 }
 
-void Global::moregames_link(int num) {
+void AdsCalls::moregames_link(Global& g, int num) {
     if (num < 1 || num > 6) {
         lk::log::warning("more games: no tile " + std::to_string(num));
         return;
     }
-    world().platform().device().open_url(more_games::tile_link(world().settings(), num));
+    g.world().platform().device().open_url(more_games::tile_link(g.world().settings(), num));
 }
+
+}  // namespace outreach

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/global.h"
+#include "outreach/ads_link.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
 #include "platform/services/platform.h"
@@ -170,21 +171,25 @@ bool apply(Global& g, const lk::Http::Response& r, bool android) {
 
 }  // namespace remote_table
 
-void Global::Get_Ad_Provider() {
+namespace outreach {
+
+void AdsCalls::Get_Ad_Provider(Global& g) {
     std::string why_not;
-    std::string url = remote_table::request_url(world().settings(), why_not);
+    std::string url = remote_table::request_url(g.world().settings(), why_not);
     if (url.empty()) {
         lk::log::debug("remote ad table not requested: " + why_not);
         return;
     }
-    myad_json_url = url;
+    Global::myad_json_url = url;
     lk::Http::Request request(url);
-    request.timeout_seconds = remote_table::timeout(world().settings());
+    request.timeout_seconds = remote_table::timeout(g.world().settings());
     request.max_bytes = remote_table::kMaxAnswer;
-    lk::Ref<Global> self(this);
-    world().platform().http().get(request, [self](const lk::Http::Response& r) {
+    lk::Ref<Global> self(&g);
+    g.world().platform().http().get(request, [self](const lk::Http::Response& r) {
         // The scene may have gone while the answer was on its way.
-        if (Global* g = self.get(); g && g->has_world())
-            remote_table::apply(*g, r, g->world().settings().is_android());
+        if (Global* held = self.get(); held && held->has_world())
+            remote_table::apply(*held, r, held->world().settings().is_android());
     });
 }
+
+}  // namespace outreach

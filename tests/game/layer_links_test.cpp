@@ -8,10 +8,19 @@ namespace {
 struct StandIn : MenuLink, AdsLink, InventoryLink {
     void slider_solved_fun(Global&) override {}
     void walkthrough_fun(Global&) override {}
+    void left_menu_fun(Global&, lk::Node&) override {}
+    void link_open(Global&, const std::string&) override {}
+    void RV_ad_calling(Global&) override {}
+    void purchase_btn_enable(Global&) override {}
     bool show_interstitial(Global&) override { return true; }
     bool show_rewarded(Global&) override { return true; }
     void remote_config_request(Global&) override {}
+    void Get_Ad_Provider(Global&) override {}
+    void more_game_refresh(Global&) override {}
+    void moregames_link(Global&, int) override {}
     bool remove_box(Global&, int) override { return true; }
+    void down_arw_fun(Global&) override {}
+    void up_arw_fun(Global&) override {}
 };
 
 // Each layer installs its link for core when it registers, and a fresh process puts it back over

@@ -163,6 +163,15 @@ struct AdCallCounter : AdsLink {
     void remote_config_request(Global& g) override {
         if (before) before->remote_config_request(g);
     }
+    void Get_Ad_Provider(Global& g) override {
+        if (before) before->Get_Ad_Provider(g);
+    }
+    void more_game_refresh(Global& g) override {
+        if (before) before->more_game_refresh(g);
+    }
+    void moregames_link(Global& g, int num) override {
+        if (before) before->moregames_link(g, num);
+    }
     AdsLink* before;
     int interstitials = 0;
     int rewarded = 0;
@@ -174,6 +183,18 @@ struct MenuCallCounter : MenuLink {
     ~MenuCallCounter() override { Global::menu_link = before; }
     void slider_solved_fun(Global&) override { ++solved; }
     void walkthrough_fun(Global&) override { ++walkthrough; }
+    void left_menu_fun(Global& g, lk::Node& click_mc) override {
+        if (before) before->left_menu_fun(g, click_mc);
+    }
+    void link_open(Global& g, const std::string& link) override {
+        if (before) before->link_open(g, link);
+    }
+    void RV_ad_calling(Global& g) override {
+        if (before) before->RV_ad_calling(g);
+    }
+    void purchase_btn_enable(Global& g) override {
+        if (before) before->purchase_btn_enable(g);
+    }
     MenuLink* before;
     int solved = 0;
     int walkthrough = 0;

@@ -1,16 +1,12 @@
-// The small parts of the ad pacing that start-up relies on.
-#include <algorithm>
-#include <cmath>
+// Ad pacing: which moments of play ask for an ad, and whether the host page or the ad manager
+// (through ads_link) serves it. The platform is read at each call.
+#include <cstdint>
 #include <limits>
-#include <sstream>
 
 #include "core/global.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
-#include "platform/render/animation.h"
-#include "platform/render/visuals.h"
 #include "platform/services/platform.h"
-#include "platform/tween/tweens.h"
 
 void Global::gd_first_ad_calling() {
     if (!world().settings().is_web()) return;
@@ -39,6 +35,18 @@ void Global::ShowRewardedAds() {
     }
 }
 
-void Global::remote_config_request() {
-    if (ads_link) ads_link->remote_config_request(*this);
+// The completion page and the first entry into a marked room.
+void Global::Complete_Page_ad_calling() {
+    if (world().settings().is_web())
+        gd_mid_ad_calling();
+    else
+        ShowInterestialAds();
+}
+
+void Global::open_new_bg_ad_fun() {
+    if (world().settings().is_android()) {
+        if (New_BG_Ita_Enable) ShowInterestialAds();
+    } else {
+        gd_mid_ad_calling();
+    }
 }
