@@ -18,9 +18,6 @@
 
 void Global::reset_class_state() {
     state_ = GlobalState{};
-    Title::Global = nullptr;
-    Title::alert_display = false;
-    SimpleRectangle::Global = nullptr;
 }
 
 void Global::reflect(lk::Reflector<Global>& r) {

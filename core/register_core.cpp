@@ -6,13 +6,11 @@
 #include "core/scene_resources.h"
 #include "core/state_probe.h"
 #include "core/title.h"
-#include "platform/core/class_state.h"
 #include "platform/core/probes.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 
 void register_core_components() {
-    lk::on_class_state_reset("core", [] { Global::reset_class_state(); });
     auto& reg = lk::Registry::instance();
     reg.add<Global>("Global");
     reg.add<Title>("Title");

@@ -33,6 +33,7 @@ public:
 class SimpleRectangle : public lk::Component {
 public:
     static inline lk::Ref<::Global> Global;
+    static void reset_class_state() { Global = nullptr; }
     lk::Ref<lk::Sprite> sr;
     lk::Ref<lk::Node> m_Texture;  // carries the Image the capture fills
 

@@ -10,6 +10,10 @@ public:
     static inline lk::Ref<::Global> Global;
     // The new-game warning has been passed, or is not needed.
     static inline bool alert_display = false;
+    static void reset_class_state() {
+        Global = nullptr;
+        alert_display = false;
+    }
 
     static void reflect(lk::Reflector<Title>& r);
     void on_start() override;

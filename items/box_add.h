@@ -17,6 +17,10 @@ public:
     static inline lk::Ref<::Global> Global;
     // The local y of Boxes at start: the unscrolled position.
     static inline float init_box_pos = 0;
+    static void reset_class_state() {
+        Global = nullptr;
+        init_box_pos = 0;
+    }
 
     // Distance between slots, in Boxes' own units.
     static constexpr float slot_gap = 1.21f;

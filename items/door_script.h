@@ -29,6 +29,7 @@ public:
     std::vector<lk::Ref<lk::Node>> hide_arr;
     std::vector<lk::Ref<lk::Node>> show_arr;
     static inline lk::Ref<::Global> Global;
+    static void reset_class_state() { Global = nullptr; }
     lk::Vec3 obj_scale{1, 1, 1};
     lk::Vec3 panel_scale{1, 1, 1};
 

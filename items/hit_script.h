@@ -29,6 +29,11 @@ public:
     std::int32_t Board_val = 0;
     static inline float hit_move_disX = 0;
     static inline float hit_move_disY = 0;
+    static void reset_class_state() {
+        Global = nullptr;
+        hit_move_disX = 0;
+        hit_move_disY = 0;
+    }
     MyEnum Hit_move_type = MyEnum::None;
 
     static void reflect(lk::Reflector<HitScript>& r);

@@ -72,6 +72,7 @@ private:
 class AndroidComplete : public lk::Component {
 public:
     static inline lk::Ref<::Global> Global;
+    static void reset_class_state() { Global = nullptr; }
     static void reflect(lk::Reflector<AndroidComplete>& r);
     void on_start() override;
 };

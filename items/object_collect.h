@@ -23,6 +23,10 @@ public:
     effectz appear_effect = effectz::None;
     // Zeroed whenever an entrance starts; the delayed pop-in runs only while it is 0.
     static inline std::int32_t show_num = 0;
+    static void reset_class_state() {
+        Global = nullptr;
+        show_num = 0;
+    }
 
     static void reflect(lk::Reflector<Object_Collect>& r);
     void on_create() override;

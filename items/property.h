@@ -14,6 +14,7 @@ class Global;
 class Property : public lk::Component {
 public:
     static inline lk::Ref<::Global> Global;
+    static void reset_class_state() { Global = nullptr; }
 
     std::int32_t val = 0;
     std::int32_t pro = 0;

@@ -59,16 +59,4 @@ void register_items_components() {
 
 void reset_items_class_state() {
     Global::inventory_link = &items::inventory_calls();
-    Property::Global = nullptr;
-    Object_Collect::Global = nullptr;
-    Object_Collect::show_num = 0;
-    box_add::Global = nullptr;
-    box_add::init_box_pos = 0;
-    Inventory_Script::reset_class_state();
-    Click_fun::reset_class_state();
-    AndroidComplete::Global = nullptr;
-    Door_script::Global = nullptr;
-    HitScript::Global = nullptr;
-    HitScript::hit_move_disX = 0;
-    HitScript::hit_move_disY = 0;
 }

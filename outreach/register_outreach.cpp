@@ -36,7 +36,4 @@ void register_outreach_components() {
 
 void reset_outreach_class_state() {
     Global::ads_link = &outreach::ads_calls();
-    MyScreenShot::reset_class_state();
-    NimbusAds::reset_class_state();
-    MyOne::reset_class_state();
 }

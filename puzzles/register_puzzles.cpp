@@ -1,6 +1,5 @@
 #include "puzzles/register_puzzles.h"
 
-#include "platform/core/class_state.h"
 #include "platform/core/registry.h"
 #include "puzzles/clock_two_sides.h"
 #include "puzzles/find_same.h"
@@ -13,7 +12,6 @@
 
 // One line per kind in each function below.
 void register_puzzles_components() {
-    lk::on_class_state_reset("puzzles", [] { reset_puzzles_class_state(); });
     auto& reg = lk::Registry::instance();
     reg.add<NumberLock>("NumberLock");
     puzzles::add_fault_rule<NumberLock>(puzzles::find_number_lock_faults);
@@ -31,15 +29,4 @@ void register_puzzles_components() {
     puzzles::add_fault_rule<FindSame>(puzzles::find_find_same_faults);
     reg.add<Swap_Move1>("Swap_Move1");
     puzzles::add_fault_rule<Swap_Move1>(puzzles::find_swap_move1_faults);
-}
-
-void reset_puzzles_class_state() {
-    NumberLock::reset_class_state();
-    Swap_All_in_One::reset_class_state();
-    Swap_Move::reset_class_state();
-    move_puzzle1::reset_class_state();
-    Move_Row_Col::reset_class_state();
-    Clock_two_sides::reset_class_state();
-    FindSame::reset_class_state();
-    Swap_Move1::reset_class_state();
 }

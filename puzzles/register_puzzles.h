@@ -1,6 +1,4 @@
 #pragma once
-// Registers the puzzle panel components, their content checks and their class-wide state resets.
+// Registers the puzzle panel components and their content checks; each class's class-wide state resets
+// with its registration (lk::Registry::add).
 void register_puzzles_components();
-
-// Their class-wide state back to its initial values, for a fresh process state in tests.
-void reset_puzzles_class_state();

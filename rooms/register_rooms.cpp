@@ -1,7 +1,5 @@
 #include "rooms/register_rooms.h"
 
-#include "platform/core/class_state.h"
-
 #include "core/global.h"
 #include "platform/core/registry.h"
 #include "rooms/area_show.h"
@@ -12,7 +10,6 @@
 #include "rooms/zoom_touch.h"
 
 void register_rooms_components() {
-    lk::on_class_state_reset("rooms", [] { reset_rooms_class_state(); });
     auto& reg = lk::Registry::instance();
     reg.add<Bg_Enter>("Bg_Enter");
     reg.add<Bgmove>("Bgmove");
@@ -21,12 +18,4 @@ void register_rooms_components() {
     reg.add<Container_Zoom>("Container_Zoom");
     register_room_checks();
     Global::reflect_more([](lk::Reflector<Global>& r) { r.field("Zoom_Touch", &Global::Zoom_Touch); });
-}
-
-void reset_rooms_class_state() {
-    Bg_Enter::reset_class_state();
-    Bgmove::reset_class_state();
-    Area_Show::reset_class_state();
-    Zoom_Touch::reset_class_state();
-    Container_Zoom::reset_class_state();
 }

@@ -19,6 +19,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/class_state.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/math/vec.h"
@@ -311,10 +312,14 @@ public:
     static Registry& instance();
 
     // T needs a default constructor and `static void reflect(Reflector<T>&)`. Adding twice is a no-op.
+    // A class with class-wide state has `static void reset_class_state()`, which adding registers as
+    // one of the fresh process's resets (reset_all_class_state), so no list elsewhere names it.
     template <class T>
     TypeInfo& add(std::string name) {
         if (auto* existing = find(typeid(T))) return *existing;
         report_if_taken(name);
+        if constexpr (requires { T::reset_class_state(); })
+            on_class_state_reset("class " + name, [] { T::reset_class_state(); });
         TypeInfo info;
         info.name = std::move(name);
         info.type = typeid(T);

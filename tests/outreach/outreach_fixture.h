@@ -6,14 +6,15 @@
 #include "outreach/nimbus_ads.h"
 #include "outreach/popup_view.h"
 #include "outreach/register_outreach.h"
+#include "platform/core/class_state.h"
 #include "platform/render/animation.h"
 
 namespace outreach_test {
 
 struct OutreachFixture : core_test::CoreFixture {
     OutreachFixture() {
-        reset_outreach_class_state();
         register_outreach_components();
+        lk::reset_all_class_state();
         settings.platform = lk::PlatformId::android;
     }
 
@@ -48,8 +49,7 @@ struct OutreachFixture : core_test::CoreFixture {
     // A fresh process with no save file: for cases run one after another in a test.
     void restart() {
         world.reset();
-        Global::reset_class_state();
-        reset_outreach_class_state();
+        lk::reset_all_class_state();
         core_test::fs::remove_all(dir);
         core_test::fs::create_directories(dir);
         platform = std::make_unique<lk::HeadlessPlatform>(dir.string());
