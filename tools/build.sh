@@ -4,5 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLATCHKEY_WERROR="${LATCHKEY_WERROR:-OFF}" >/dev/null
+# CI builds without debug information (LATCHKEY_DEBUG_INFO=OFF): it never runs a debugger, and -g is
+# about a third of the compile time.
+flags="-O2 -g -DNDEBUG"
+[ "${LATCHKEY_DEBUG_INFO:-ON}" = OFF ] && flags="-O2 -DNDEBUG"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags" \
+    -DLATCHKEY_WERROR="${LATCHKEY_WERROR:-OFF}" >/dev/null
 cmake --build build -j "$(nproc)"
