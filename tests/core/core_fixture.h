@@ -16,6 +16,7 @@
 #include "platform/core/world.h"
 #include "platform/log/log.h"
 #include "platform/render/visuals.h"
+#include "support/driver.h"
 #include "support/fresh_process.h"
 #include "support/temp_dir.h"
 
@@ -34,7 +35,7 @@ inline void write_bytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-struct CoreFixture : ::testing::Test {
+struct CoreFixture : ::testing::Test, lk::test::Driver {
     CoreFixture() {
         lk::test::fresh_process();
         dir = lk::test::fresh_temp_dir(
@@ -68,15 +69,6 @@ struct CoreFixture : ::testing::Test {
         world->set_root(std::move(root_owner));
         frame();
     }
-    void frame(float dt = 1.0f / 60) {
-        platform->deliver();
-        world->frame(dt);
-    }
-    void run_for(float seconds) {
-        int n = static_cast<int>(seconds * 60 + 0.5f);
-        for (int i = 0; i < n; ++i)
-            frame();
-    }
     std::string save_path() const { return (dir / "Escape.txt").string(); }
     // Clips started, in order.
     std::vector<std::string> played() const {
@@ -91,6 +83,9 @@ struct CoreFixture : ::testing::Test {
             if (l.level == level && l.text.find(part) != std::string::npos) return true;
         return false;
     }
+
+    lk::World& driven_world() override { return *world; }
+    void deliver() override { platform->deliver(); }
 
     fs::path dir;
     lk::Settings settings;

@@ -30,6 +30,7 @@
 #include "platform/render/particles.h"
 #include "platform/render/visuals.h"
 #include "platform/tween/ease.h"
+#include "support/driver.h"
 #include "support/fresh_process.h"
 #include "support/temp_dir.h"
 
@@ -46,7 +47,7 @@ inline std::string read_bytes(const std::string& path) {
     return s.str();
 }
 
-struct ItemsFixture : ::testing::Test {
+struct ItemsFixture : ::testing::Test, lk::test::Driver {
     ItemsFixture() {
         fresh_process();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -182,34 +183,22 @@ struct ItemsFixture : ::testing::Test {
         go_live();
     }
 
-    void frame(float dt = 1.0f / 60) {
-        platform->deliver();
-        world->frame(dt);
-    }
-    void run_for(float seconds) {
-        int n = static_cast<int>(seconds * 60 + 0.5f);
-        for (int i = 0; i < n; ++i)
-            frame();
-    }
-
     lk::Node* node(const std::string& path) { return world->root().find(path); }
     lk::Vec2 window_of(const lk::Node& n) {
         auto* c = n.get<lk::BoxCollider>();
         lk::Vec2 w = c ? c->world_center() : n.position().xy();
         return world->input().to_window(w);
     }
-    void press(const lk::Node& n) {
+    using lk::test::Driver::press;
+    // The press half of a tap on the node (a press step where its path names it).
+    bool press(const lk::Node& n) {
+        if (world->root().find(n.path()) == &n) return press(n.path());
+        world->input().pointer_move(window_of(n));
         world->input().pointer_down(window_of(n));
         frame();
+        return true;
     }
     void release_at(lk::Vec2 px) {
-        world->input().pointer_up(px);
-        frame();
-    }
-    void tap(const lk::Node& n) {
-        lk::Vec2 px = window_of(n);
-        world->input().pointer_down(px);
-        frame();
         world->input().pointer_up(px);
         frame();
     }
@@ -273,6 +262,9 @@ struct ItemsFixture : ::testing::Test {
     std::string save_path() const { return (dir / "Escape.txt").string(); }
     std::string saved() const { return read_bytes(save_path()); }
     bool logged(lk::LogLevel level, const std::string& text) const { return log->contains(level, text); }
+
+    lk::World& driven_world() override { return *world; }
+    void deliver() override { platform->deliver(); }
 
     fs::path dir;
     lk::Settings settings;

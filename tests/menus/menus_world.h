@@ -20,13 +20,14 @@
 #include "platform/physics/box_collider.h"
 #include "platform/render/visuals.h"
 #include "platform/scene/loader.h"
+#include "support/driver.h"
 #include "support/temp_dir.h"
 
 namespace menus_test {
 
 namespace fs = std::filesystem;
 
-struct MenusWorld : ::testing::Test {
+struct MenusWorld : ::testing::Test, lk::test::Driver {
     MenusWorld() {
         lk::register_all_components();
         lk::reset_all_class_state();
@@ -84,35 +85,7 @@ struct MenusWorld : ::testing::Test {
         ASSERT_TRUE(Global::zoom);
     }
 
-    void frame(float dt = 1.0f / 60) {
-        platform->deliver();
-        world->frame(dt);
-    }
-    void run(float seconds) {
-        for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5f); i < n; ++i)
-            frame();
-    }
-    lk::Node& at(const std::string& path) {
-        lk::Node* n = world->root().find(path);
-        if (!n) throw std::runtime_error("no node " + path);
-        return *n;
-    }
-    bool shown(const std::string& path) { return at(path).active_self(); }
     Global& global() { return *Global::find(*world); }
-    // Press and release at the centre of the node's collider, whatever lies above it.
-    void tap(const std::string& path) {
-        lk::Node& n = at(path);
-        auto* c = n.get<lk::BoxCollider>();
-        lk::Vec2 px = world->input().to_window(c ? c->world_center() : n.position().xy());
-        world->input().pointer_down(px);
-        frame();
-        world->input().pointer_up(px);
-        frame();
-    }
-    void back() {
-        world->input().back_key();
-        frame();
-    }
     // A side-menu button pressed as its scene button calls it.
     void press(const std::string& button) { global().left_menu_fun(at("Left_menu/" + button)); }
 
@@ -130,6 +103,9 @@ struct MenusWorld : ::testing::Test {
         platform->storage().read(global().save_path(), 1 << 20, bytes, error);
         return bytes;
     }
+
+    lk::World& driven_world() override { return *world; }
+    void deliver() override { platform->deliver(); }
 
     fs::path dir;
     lk::Settings settings;

@@ -66,7 +66,7 @@ TEST_F(Popups, TheBackKeyOpensThenClosesTheExitQuestionInEveryView) {
         EXPECT_FALSE(shown(c.view));
         EXPECT_FALSE(shown("Left_menu"));
         bool zoom = Global::zoom, book = Global::book_open;
-        tap(c.under);
+        tap_where(c.under);
         EXPECT_EQ(Global::zoom, zoom);
         EXPECT_EQ(Global::book_open, book);
         back();

@@ -21,13 +21,14 @@
 #include "platform/render/camera.h"
 #include "platform/scene/loader.h"
 #include "platform/tween/ease.h"
+#include "support/driver.h"
 #include "support/temp_dir.h"
 
 namespace puzzles_test {
 
 namespace fs = std::filesystem;
 
-struct PuzzleWorld : ::testing::Test {
+struct PuzzleWorld : ::testing::Test, lk::test::Driver {
     PuzzleWorld() {
         lk::register_all_components();
         lk::reset_all_class_state();
@@ -66,38 +67,6 @@ struct PuzzleWorld : ::testing::Test {
         start();
     }
 
-    void frame(float dt = 1.0f / 60) {
-        platform->deliver();
-        world->frame(dt);
-    }
-    void run(float seconds) {
-        for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5f); i < n; ++i)
-            frame();
-    }
-
-    lk::Node& at(const std::string& path) {
-        lk::Node* n = world->root().find(path);
-        if (!n) throw std::runtime_error("no node " + path);
-        return *n;
-    }
-    template <class T>
-    T& comp(const std::string& path) {
-        T* c = at(path).get<T>();
-        if (!c) throw std::runtime_error("no component on " + path);
-        return *c;
-    }
-    // Press and release over the node's collider, one frame each, as a player does it.
-    void tap(const std::string& path) {
-        lk::Node& n = at(path);
-        if (!n.active_in_hierarchy()) ADD_FAILURE() << path << " is hidden";
-        auto* c = n.get<lk::BoxCollider>();
-        lk::Vec2 w = c ? c->world_center() : n.position().xy();
-        lk::Vec2 px = world->input().to_window(w);
-        world->input().pointer_down(px);
-        frame();
-        world->input().pointer_up(px);
-        frame();
-    }
     // A tap, then time for the panel to take it in.
     void tap_and_wait(const std::string& path, float seconds = 0.35f) {
         tap(path);
@@ -116,6 +85,9 @@ struct PuzzleWorld : ::testing::Test {
             if (c == clip) ++n;
         return n;
     }
+
+    lk::World& driven_world() override { return *world; }
+    void deliver() override { platform->deliver(); }
 
     // The fixture under tests/fixtures/puzzles/.
     std::string scene = "panels.json";

@@ -65,10 +65,10 @@ struct Clicks : RoomsWorld {
 
 TEST_F(Clicks, TheCloseButtonOfAZoomViewReturnsToTheRoom) {
     start();
-    tap("Bg1/zoom4");
+    call_tap("Bg1/zoom4");
     run(0.25f);
     int before = saves();
-    tap("zoom_container/zoom_close");
+    call_tap("zoom_container/zoom_close");
     EXPECT_FALSE(Global::zoom);
     EXPECT_TRUE(shown("Bg1"));
     EXPECT_FALSE(shown("zoom_container/zoom4"));
@@ -88,34 +88,34 @@ TEST_F(Clicks, TheCloseButtonOfAZoomViewReturnsToTheRoom) {
 
 TEST_F(Clicks, OneClickAtATimeUntilTheGuardComesBack) {
     start_with_buttons();
-    tap("inventory/share");
+    call_tap("inventory/share");
     Global::mouse_enabled = true;  // only the click guard holds now
     lk::Vec3 rest = at("inventory/sound").local_scale();
-    tap("inventory/sound");
+    call_tap("inventory/sound");
     EXPECT_FALSE(platform.audio_.paused());
     run(0.12f);
     EXPECT_EQ(at("inventory/sound").local_scale(), rest);
 
     run(0.12f);
-    tap("inventory/sound");
+    call_tap("inventory/sound");
     EXPECT_TRUE(platform.audio_.paused());
 }
 
 TEST_F(Clicks, APressWhoseReleaseIsNotPerformedGivesTheGuardBack) {
     start_with_buttons();
-    press("inventory/share");
+    call_press("inventory/share");
     run(0.12f);
     EXPECT_NEAR(at("inventory/share").local_scale().x, 1.8f, 1e-3);
     Global::mouse_enabled = false;
     int before = saves();
-    release("inventory/share");
+    call_release("inventory/share");
     EXPECT_EQ(Click_fun::clk_enable, 0);
     EXPECT_EQ(saves(), before);
     run(0.12f);
     EXPECT_NEAR(at("inventory/share").local_scale().x, 2, 1e-3);
 
     Global::mouse_enabled = true;
-    tap("inventory/sound");
+    call_tap("inventory/sound");
     EXPECT_TRUE(platform.audio_.paused());
 }
 
@@ -123,17 +123,17 @@ TEST_F(Clicks, TheSkipButtonOverANumberLockSkipsItAndFreesTheGuard) {
     start_with_buttons();
     at("zoom_container/zoom4").set_active(true);
     Global::current_zoom = 4;
-    press("zoom_container/skip");
+    call_press("zoom_container/skip");
     EXPECT_EQ(lock().skips, 1);
     EXPECT_EQ(Click_fun::clk_enable, 1);
-    release("zoom_container/skip");  // input is off since the skip began
+    call_release("zoom_container/skip");  // input is off since the skip began
     EXPECT_EQ(Click_fun::clk_enable, 0);
     EXPECT_EQ(lock().skips, 1);
 
     // With the lock's view not shown the skip button is a plain button.
     Global::mouse_enabled = true;
     at("zoom_container/zoom4").set_active(false);
-    tap("zoom_container/skip");
+    call_tap("zoom_container/skip");
     EXPECT_EQ(lock().skips, 1);
     EXPECT_FALSE(Global::mouse_enabled);
 }
@@ -143,10 +143,10 @@ TEST_F(Clicks, ALockButtonHandsItsClickToTheLock) {
     at("zoom_container/zoom4").set_active(true);
     lk::Vec3 rest = at("zoom_container/zoom4/b1").local_scale();
     int before = saves();
-    press("zoom_container/zoom4/b1");
+    call_press("zoom_container/zoom4/b1");
     run(0.05f);
     EXPECT_EQ(at("zoom_container/zoom4/b1").local_scale(), rest);  // no press animation
-    release("zoom_container/zoom4/b1");
+    call_release("zoom_container/zoom4/b1");
     EXPECT_EQ(lock().clicked, (std::vector<std::string>{"b1"}));
     EXPECT_FALSE(Global::mouse_enabled);
     EXPECT_EQ(saves() - before, 1);
@@ -154,10 +154,10 @@ TEST_F(Clicks, ALockButtonHandsItsClickToTheLock) {
 
 TEST_F(Clicks, AButtonHiddenWhilePressedGivesTheGuardBack) {
     start_with_buttons();
-    press("inventory/share");
+    call_press("inventory/share");
     at("inventory/share").set_active(false);
     EXPECT_EQ(Click_fun::clk_enable, 0);
-    tap("inventory/sound");
+    call_tap("inventory/sound");
     EXPECT_TRUE(platform.audio_.paused());
 }
 
@@ -169,7 +169,7 @@ TEST_F(Clicks, TheWalkthroughButtonActsOnlyInThePackageBuild) {
         start_with_buttons();
         global().package_build = package;
         int before = saves();
-        tap("inventory/Walkthrough");
+        call_tap("inventory/Walkthrough");
         EXPECT_EQ(menus.walkthrough, package ? 1 : 0);
         EXPECT_EQ(saves() - before, 1);
         EXPECT_FALSE(Global::mouse_enabled);
@@ -181,11 +181,11 @@ TEST_F(Clicks, TheWalkthroughButtonActsOnlyInThePackageBuild) {
 
 TEST_F(Clicks, TheSoundSwitchPressedTwiceIsBackWhereItWas) {
     start_with_buttons();
-    tap("inventory/sound");
+    call_tap("inventory/sound");
     EXPECT_TRUE(platform.audio_.paused());
     EXPECT_TRUE(shown("inventory/sound/off"));
     run(0.25f);
-    tap("inventory/sound");
+    call_tap("inventory/sound");
     EXPECT_FALSE(platform.audio_.paused());
     EXPECT_FALSE(shown("inventory/sound/off"));
 }
@@ -193,15 +193,15 @@ TEST_F(Clicks, TheSoundSwitchPressedTwiceIsBackWhereItWas) {
 TEST_F(Clicks, LinkButtonsOpenTheirAddresses) {
     start_with_buttons();
     Global::website_name = "games.example";  // start-up takes it from the settings file
-    tap("inventory/Web_logo");
+    call_tap("inventory/Web_logo");
     run(0.25f);
-    tap("inventory/Android_link");
+    call_tap("inventory/Android_link");
     run(0.25f);
     EXPECT_EQ(platform.device_.opened_urls,
               (std::vector<std::string>{"https://games.example", "https://store.example/dev?id=latchkey"}));
     // A build that names no site opens nothing.
     Global::website_name.clear();
-    tap("inventory/Web_logo");
+    call_tap("inventory/Web_logo");
     EXPECT_EQ(platform.device_.opened_urls.size(), 2u);
 }
 
@@ -214,7 +214,7 @@ TEST_F(Clicks, OnTheWebTheAddressGoesToThePageAsAnArgument) {
         add_buttons(root);
         root.get<Global>()->android = "https://store.example/a?b=');alert(1);//";
     });
-    tap("inventory/Android_link");
+    call_tap("inventory/Android_link");
     EXPECT_EQ(opener->opened, (std::vector<std::string>{"https://store.example/a?b=');alert(1);//"}));
     EXPECT_TRUE(platform.device_.opened_urls.empty());
 }
@@ -222,23 +222,23 @@ TEST_F(Clicks, OnTheWebTheAddressGoesToThePageAsAnArgument) {
 TEST_F(Clicks, PressFeedbackAndSizesOfTheScrollAndHomeButtons) {
     start_with_buttons();
     Click_fun::clk_enable = 1;  // another click is armed: the press is ignored, the glow still shows
-    press("inventory/share");
+    call_press("inventory/share");
     EXPECT_TRUE(shown("inventory/share/glow"));
-    release("inventory/share");
+    call_release("inventory/share");
     EXPECT_FALSE(shown("inventory/share/glow"));
     EXPECT_EQ(Click_fun::clk_enable, 1);
     Click_fun::clk_enable = 0;
 
-    press("inventory/home_btn");
+    call_press("inventory/home_btn");
     EXPECT_EQ(at("inventory/home_btn").local_scale(), (lk::Vec3{0.6f, 0.6f, 1}));
-    release("inventory/home_btn");
+    call_release("inventory/home_btn");
     EXPECT_EQ(at("inventory/home_btn").local_scale(), (lk::Vec3{0.7f, 0.7f, 1}));
     run(0.25f);
 
-    press("inventory/ipanel_down");
+    call_press("inventory/ipanel_down");
     run(0.12f);
     EXPECT_NEAR(at("inventory/ipanel_down").local_scale().x, 0.8f, 1e-3);
-    release("inventory/ipanel_down");
+    call_release("inventory/ipanel_down");
     EXPECT_EQ(at("inventory/ipanel_down").local_scale(), (lk::Vec3{1, 1, 1}));
     EXPECT_EQ(count_clip("click.wav"), 1);
     run(0.12f);
@@ -247,14 +247,14 @@ TEST_F(Clicks, PressFeedbackAndSizesOfTheScrollAndHomeButtons) {
 
 TEST_F(Clicks, ThePlayerClosesAViewWithItsCloseButton) {
     start();
-    pointer_tap("Bg1/zoom4");
+    tap("Bg1/zoom4");
     run(0.25f);
     int before = saves();
-    pointer_press("zoom_container/zoom_close");
+    press("zoom_container/zoom_close");
     EXPECT_EQ(Click_fun::clk_enable, 1);
     run(0.12f);
     EXPECT_NEAR(at("zoom_container/zoom_close").local_scale().x, 0.9f, 1e-3);
-    pointer_release();
+    release("zoom_container/zoom_close");
     EXPECT_FALSE(Global::zoom);
     EXPECT_TRUE(shown("Bg1"));
     EXPECT_FALSE(shown("zoom_container/zoom4"));
@@ -263,26 +263,26 @@ TEST_F(Clicks, ThePlayerClosesAViewWithItsCloseButton) {
     EXPECT_GE(saves() - before, 1);
 
     // Input stays closed for 0.2 s: the hotspot right away opens nothing, a moment later it does.
-    pointer_tap("Bg1/zoom4");
+    tap("Bg1/zoom4");
     EXPECT_FALSE(Global::zoom);
     run(0.25f);
     EXPECT_EQ(at("zoom_container/zoom_close").local_scale().x, 1);
-    pointer_tap("Bg1/zoom4");
+    tap("Bg1/zoom4");
     EXPECT_TRUE(Global::zoom);
 }
 
 TEST_F(Clicks, TheSkipButtonPressedByThePlayerLeavesTheButtonsWorking) {
     start_with_buttons();
-    pointer_tap("Bg1/zoom4");  // the view of the lock
+    tap("Bg1/zoom4");  // the view of the lock
     run(0.25f);
-    pointer_press("zoom_container/skip");
+    press("zoom_container/skip");
     EXPECT_EQ(lock().skips, 1);
-    pointer_release();  // input is off since the skip began: not performed
+    release("zoom_container/skip");  // input is off since the skip began: not performed
     EXPECT_EQ(Click_fun::clk_enable, 0);
     EXPECT_EQ(lock().skips, 1);
 
     Global::mouse_enabled = true;  // as the solution leaves it
-    pointer_tap("zoom_container/zoom_close");
+    tap("zoom_container/zoom_close");
     EXPECT_FALSE(Global::zoom);
     EXPECT_TRUE(shown("Bg1"));
 }

@@ -88,14 +88,14 @@ TEST_F(Containers, TheBookButtonShowsWhatTheOpenViewOffers) {
 TEST_F(Containers, OpeningAViewSetsUpTheBookButton) {
     start();
     Global::obj_arr.set(2);
-    tap("Bg1/zoom6");
+    call_tap("Bg1/zoom6");
     EXPECT_TRUE(shown("Left_menu/Book/coin"));
     EXPECT_TRUE(comp<lk::Button>("Left_menu/Book").interactable);
 }
 
 TEST_F(Containers, TheBookPageCoversTheZoomViewAndGivesItBack) {
     start();
-    tap("Bg1/zoom6");
+    call_tap("Bg1/zoom6");
     book().zoom_book_open();
     EXPECT_TRUE(Global::book_open);
     EXPECT_TRUE(shown("zoom_container/Zoom_Book"));
@@ -113,7 +113,7 @@ TEST_F(Containers, TheBookPageCoversTheZoomViewAndGivesItBack) {
 
 TEST_F(Containers, TheBookPageOverAnInnerViewHidesTheInnerViewNotTheZoomView) {
     start({}, add_icon);
-    tap("Bg1/zoom6");
+    call_tap("Bg1/zoom6");
     open_inner2();
     book().zoom_book_open();
     EXPECT_FALSE(shown("zoom_container/inner2"));
@@ -128,7 +128,7 @@ TEST_F(Containers, TheBookPageOverAnInnerViewHidesTheInnerViewNotTheZoomView) {
 
 TEST_F(Containers, AViewWithoutAPageOpensNoBook) {
     start();
-    tap("Bg1/zoom4");
+    call_tap("Bg1/zoom4");
     book().zoom_book_open();
     EXPECT_FALSE(Global::book_open);
     EXPECT_FALSE(shown("zoom_container/Zoom_Book"));
@@ -137,10 +137,10 @@ TEST_F(Containers, AViewWithoutAPageOpensNoBook) {
 
 TEST_F(Containers, ClosingAnInnerViewOverAZoomViewGoesBackToTheZoomView) {
     start({}, add_icon);
-    tap("Bg1/zoom6");
+    call_tap("Bg1/zoom6");
     run(0.25f);
     open_inner2();
-    tap("zoom_container/zoom_close");
+    call_tap("zoom_container/zoom_close");
     EXPECT_FALSE(Global::inner_open);
     EXPECT_TRUE(Global::zoom);
     EXPECT_TRUE(shown("zoom_container/zoom6"));
@@ -153,7 +153,7 @@ TEST_F(Containers, ClosingAnInnerViewOverAZoomViewGoesBackToTheZoomView) {
 
     // The next close ends the zoom view too.
     run(0.25f);
-    tap("zoom_container/zoom_close");
+    call_tap("zoom_container/zoom_close");
     EXPECT_FALSE(Global::zoom);
     EXPECT_TRUE(shown("Bg1"));
     EXPECT_FALSE(shown("zoom_container/zoom6"));
@@ -164,7 +164,7 @@ TEST_F(Containers, ClosingAnInnerViewOverAZoomViewGoesBackToTheZoomView) {
 TEST_F(Containers, ClosingAnInnerViewOpenedInTheRoomGoesBackToTheRoom) {
     start({}, add_icon);
     open_inner2();
-    tap("zoom_container/zoom_close");
+    call_tap("zoom_container/zoom_close");
     EXPECT_FALSE(Global::inner_open);
     EXPECT_TRUE(shown("Bg1"));
     EXPECT_FALSE(shown("zoom_container/bg"));
@@ -176,12 +176,12 @@ TEST_F(Containers, ClosingAnInnerViewOpenedInTheRoomGoesBackToTheRoom) {
 TEST_F(Containers, ThePlayerClosesTheBookPageWithItsCloseControl) {
     start();
     Global::obj_arr.set(2);
-    pointer_tap("Bg1/zoom6");
+    tap("Bg1/zoom6");
     EXPECT_TRUE(shown("Left_menu/Book/coin"));
     EXPECT_TRUE(comp<lk::Button>("Left_menu/Book").interactable);
     book().zoom_book_open();  // the side menu's book button, after the payment
     ASSERT_FALSE(shown("zoom_container/zoom6"));
-    pointer_tap("zoom_container/Zoom_Book/Book_close");
+    tap("zoom_container/Zoom_Book/Book_close");
     EXPECT_FALSE(Global::book_open);
     EXPECT_FALSE(shown("zoom_container/Zoom_Book"));
     EXPECT_FALSE(shown("zoom_container/Zoom_Book/book6"));
@@ -195,7 +195,7 @@ TEST_F(Containers, ClosingTheBookShowsAgainTheViewItsOpeningHid) {
         SCOPED_TRACE(inner);
         fresh_process_state();
         start();
-        tap("Bg1/zoom6");
+        call_tap("Bg1/zoom6");
         Global::inner_open = true;
         Global::current_inner_num = inner;
         if (inner) {

@@ -25,7 +25,7 @@ TEST_F(Navigation, EnteringABackgroundPlacesTheArrowsItNames) {
     EXPECT_EQ(Global::right_bg_num, 2);
     EXPECT_TRUE(Global::resume);
 
-    tap("inventory/right_arw");
+    call_tap("inventory/right_arw");
     // Bg2: left arrow turned 180 (the default), right arrow to Bg5 turned 90.
     EXPECT_EQ(Global::current_bg, 2);
     EXPECT_TRUE(shown("inventory/left_arw"));
@@ -34,7 +34,7 @@ TEST_F(Navigation, EnteringABackgroundPlacesTheArrowsItNames) {
     EXPECT_EQ(Global::left_bg_num, 1);
     EXPECT_EQ(Global::right_bg_num, 5);
     run(0.3f);
-    tap("inventory/right_arw");
+    call_tap("inventory/right_arw");
     EXPECT_EQ(Global::current_bg, 5);
     EXPECT_TRUE(shown("Bg5"));
     EXPECT_FALSE(shown("inventory/right_arw"));
@@ -43,13 +43,13 @@ TEST_F(Navigation, EnteringABackgroundPlacesTheArrowsItNames) {
 TEST_F(Navigation, AnArrowMoveHidesTheRoomShowsTheNextAndLocksInputBriefly) {
     start();
     lk::Vec3 rest = at("inventory/right_arw").local_scale();
-    press("inventory/right_arw");
+    call_press("inventory/right_arw");
     EXPECT_EQ(Bgmove::bgmove_enable, 1);
     run(0.12f);
     EXPECT_NEAR(at("inventory/right_arw").local_scale().x, rest.x * 0.9f, 1e-3);
     EXPECT_FLOAT_EQ(at("inventory/right_arw").local_scale().z, rest.z);
 
-    release("inventory/right_arw");
+    call_release("inventory/right_arw");
     EXPECT_FALSE(Global::mouse_enabled);
     EXPECT_EQ(Bgmove::bgmove_enable, 2);
     EXPECT_FALSE(shown("Bg1"));
@@ -66,38 +66,38 @@ TEST_F(Navigation, AnArrowMoveHidesTheRoomShowsTheNextAndLocksInputBriefly) {
 
 TEST_F(Navigation, ArrowsShareOneStateSoASecondArrowWaitsForTheMove) {
     start();
-    tap("inventory/right_arw");  // to Bg2, where the left arrow leads back
+    call_tap("inventory/right_arw");  // to Bg2, where the left arrow leads back
     ASSERT_TRUE(shown("inventory/left_arw"));
     lk::Vec3 left_rest = at("inventory/left_arw").local_scale();
-    press("inventory/left_arw");
-    release("inventory/left_arw");
+    call_press("inventory/left_arw");
+    call_release("inventory/left_arw");
     EXPECT_EQ(Global::current_bg, 2);
     run(0.12f);
     EXPECT_EQ(at("inventory/left_arw").local_scale(), left_rest);
 
     run(0.12f);
-    tap("inventory/left_arw");
+    call_tap("inventory/left_arw");
     EXPECT_EQ(Global::current_bg, 1);
 }
 
 TEST_F(Navigation, AReleaseWithoutAnAcceptedPressDoesNothing) {
     start();
     int before = saves();
-    release("inventory/right_arw");
+    call_release("inventory/right_arw");
     EXPECT_EQ(Global::current_bg, 1);
     EXPECT_TRUE(Global::mouse_enabled);
 
     // A press refused because input is off leaves its release without effect too.
     Global::mouse_enabled = false;
-    press("inventory/right_arw");
+    call_press("inventory/right_arw");
     Global::mouse_enabled = true;
-    release("inventory/right_arw");
+    call_release("inventory/right_arw");
     EXPECT_EQ(Global::current_bg, 1);
     EXPECT_EQ(Bgmove::bgmove_enable, 0);
 
     // So does a release on another arrow than the pressed one.
-    press("inventory/right_arw");
-    release("Bg1/arw3");
+    call_press("inventory/right_arw");
+    call_release("Bg1/arw3");
     EXPECT_EQ(Global::current_bg, 1);
     EXPECT_EQ(Bgmove::bgmove_enable, 1);
     EXPECT_EQ(saves(), before);
@@ -106,35 +106,35 @@ TEST_F(Navigation, AReleaseWithoutAnAcceptedPressDoesNothing) {
 TEST_F(Navigation, AReleaseAfterInputClosedReturnsTheArrowToRestAndSize) {
     start();
     lk::Vec3 rest = at("inventory/right_arw").local_scale();
-    press("inventory/right_arw");
+    call_press("inventory/right_arw");
     run(0.12f);
     Global::mouse_enabled = false;  // another action closed the gate in between
-    release("inventory/right_arw");
+    call_release("inventory/right_arw");
     EXPECT_EQ(Bgmove::bgmove_enable, 0);
     EXPECT_EQ(Global::current_bg, 1);
     run(0.12f);
     EXPECT_NEAR(at("inventory/right_arw").local_scale().x, rest.x, 1e-3);
 
     Global::mouse_enabled = true;
-    tap("inventory/right_arw");
+    call_tap("inventory/right_arw");
     EXPECT_EQ(Global::current_bg, 2);
 }
 
 TEST_F(Navigation, AnArrowHiddenWhilePressedDoesNotKeepTheOthersDead) {
     start();
-    press("Bg1/arw3");
+    call_press("Bg1/arw3");
     EXPECT_EQ(Bgmove::bgmove_enable, 1);
     at("Bg1").set_active(false);
     EXPECT_EQ(Bgmove::bgmove_enable, 0);
     at("Bg1").set_active(true);
-    tap("inventory/right_arw");
+    call_tap("inventory/right_arw");
     EXPECT_EQ(Global::current_bg, 2);
 }
 
 TEST_F(Navigation, AnArrowNamedWithANumberLeadsThere) {
     start();
     EXPECT_EQ(comp<lk::Sprite>("Bg1/arw3").order, 10);
-    tap("Bg1/arw3");
+    call_tap("Bg1/arw3");
     EXPECT_EQ(Global::current_bg, 3);
     EXPECT_TRUE(shown("Bg3"));
     EXPECT_FALSE(shown("Bg1"));
@@ -146,7 +146,7 @@ TEST_F(Navigation, AnArrowWithoutAUsableNumberLeavesTheBackgroundUnchanged) {
         log->lines.clear();
         fresh_process_state();
         start({}, [&](lk::Node& root) { root.find("Bg1/arw3")->set_name(name); });
-        tap("Bg1/" + name);
+        call_tap("Bg1/" + name);
         EXPECT_EQ(Global::current_bg, 1);
         EXPECT_TRUE(shown("Bg1"));
         EXPECT_TRUE(logged(lk::LogLevel::warning, "Bgmove " + name));
@@ -162,7 +162,7 @@ TEST_F(Navigation, AnArrowWithoutAUsableNumberLeavesTheBackgroundUnchanged) {
 TEST_F(Navigation, FirstEntryMarksItsCluesSavingForEach) {
     start();
     int before = saves();
-    tap("inventory/right_arw");
+    call_tap("inventory/right_arw");
     EXPECT_FALSE(Global::seen_arr[3]);  // the start hook runs on the frame after the node is shown
     run(0.05f);
     EXPECT_TRUE(Global::seen_arr[3]);
@@ -173,10 +173,10 @@ TEST_F(Navigation, FirstEntryMarksItsCluesSavingForEach) {
     // Entering again runs only the enable hook: the clues are not marked again.
     Global::seen_arr.set(3, false);
     run(0.25f);
-    tap("inventory/left_arw");
+    call_tap("inventory/left_arw");
     run(0.25f);
     before = saves();
-    tap("inventory/right_arw");
+    call_tap("inventory/right_arw");
     run(0.05f);
     EXPECT_FALSE(Global::seen_arr[3]);
     EXPECT_EQ(saves() - before, 1);
@@ -189,12 +189,12 @@ TEST_F(Navigation, ANewPlaceAsksForItsAdOnlyOnFirstEntry) {
     phone.platform = lk::PlatformId::android;
     start(phone);
     EXPECT_EQ(ads.interstitials, 0);
-    tap("Bg1/arw3");
+    call_tap("Bg1/arw3");
     run(0.25f);
     EXPECT_EQ(ads.interstitials, 1);
-    tap("inventory/left_arw");
+    call_tap("inventory/left_arw");
     run(0.25f);
-    tap("Bg1/arw3");
+    call_tap("Bg1/arw3");
     run(0.25f);
     EXPECT_EQ(Global::current_bg, 3);
     EXPECT_EQ(ads.interstitials, 1);
@@ -222,24 +222,24 @@ TEST_F(Navigation, TheAreaMapMarksOnlyUnfinishedSpots) {
 TEST_F(Navigation, ThePlayerTurnsBetweenBackgroundsByPressingTheArrows) {
     start();
     lk::Vec3 rest = at("inventory/right_arw").local_scale();
-    pointer_press("inventory/right_arw");
+    press("inventory/right_arw");
     EXPECT_EQ(Bgmove::bgmove_enable, 1);
     run(0.12f);
     EXPECT_NEAR(at("inventory/right_arw").local_scale().x, rest.x * 0.9f, 1e-3);
-    pointer_release();
+    release("inventory/right_arw");
     EXPECT_EQ(Global::current_bg, 2);
     EXPECT_TRUE(shown("Bg2"));
     EXPECT_FALSE(shown("Bg1"));
     EXPECT_EQ(count_clip("bgmove.wav"), 1);
 
     // While the move runs the arrow back takes no press.
-    pointer_tap("inventory/left_arw");
+    tap("inventory/left_arw");
     EXPECT_EQ(Global::current_bg, 2);
     run(0.25f);
-    pointer_tap("inventory/left_arw");
+    tap("inventory/left_arw");
     EXPECT_EQ(Global::current_bg, 1);
     run(0.25f);
-    pointer_tap("Bg1/arw3");
+    tap("Bg1/arw3");
     EXPECT_EQ(Global::current_bg, 3);
     EXPECT_TRUE(shown("Bg3"));
 }
@@ -247,16 +247,16 @@ TEST_F(Navigation, ThePlayerTurnsBetweenBackgroundsByPressingTheArrows) {
 TEST_F(Navigation, AnArrowReleasedAfterInputClosedByThePlayerStillWorksAfterwards) {
     start();
     lk::Vec3 rest = at("inventory/right_arw").local_scale();
-    pointer_press("inventory/right_arw");
+    press("inventory/right_arw");
     Global::mouse_enabled = false;  // another action closed the gate in between
-    pointer_release();
+    release("inventory/right_arw");
     EXPECT_EQ(Global::current_bg, 1);
     EXPECT_EQ(Bgmove::bgmove_enable, 0);
     run(0.12f);
     EXPECT_NEAR(at("inventory/right_arw").local_scale().x, rest.x, 1e-3);
 
     Global::mouse_enabled = true;
-    pointer_tap("inventory/right_arw");
+    tap("inventory/right_arw");
     EXPECT_EQ(Global::current_bg, 2);
 }
 
@@ -277,7 +277,7 @@ TEST_F(Navigation, ClueListsTolerateSpacesAndSkipWhatIsNotAClue) {
         fresh_process_state();
         log->lines.clear();
         start({}, [&](lk::Node& root) { root.find("Bg2")->get<Bg_Enter>()->seen_true = c.list; });
-        tap("inventory/right_arw");
+        call_tap("inventory/right_arw");
         int before = saves();
         frame();  // the start hook of Bg2
         for (int n : c.seen)

@@ -15,6 +15,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/visuals.h"
 #include "platform/scene/loader.h"
+#include "support/driver.h"
 #include "support/fresh_process.h"
 
 namespace rooms_test {
@@ -54,8 +55,9 @@ inline void fresh_process_state() {
     lk::test::fresh_process();
 }
 
-struct RoomsWorld : ::testing::Test {
+struct RoomsWorld : ::testing::Test, lk::test::Driver {
     RoomsWorld() {
+        frame_step = 0.02f;
         auto storage = std::make_unique<CountingStorage>();
         writes = storage->writes;
         platform.set_storage(std::move(storage));
@@ -78,64 +80,27 @@ struct RoomsWorld : ::testing::Test {
         frame();
     }
 
-    // One frame of `dt` game seconds, answers of the platform delivered first.
-    void frame(float dt = 0.02f) {
-        platform.deliver();
-        world->frame(dt);
-    }
-    void run(float seconds) {
-        for (float t = 0; t < seconds - 1e-4f; t += 0.02f)
-            frame(0.02f);
-    }
-
-    lk::Node& at(const std::string& path) {
-        lk::Node* n = world->root().find(path);
-        if (!n) throw std::runtime_error("no node " + path);
-        return *n;
-    }
-    bool shown(const std::string& path) { return at(path).active_self(); }
-    Global& global() { return *Global::find(*world); }
-    template <class T>
-    T& comp(const std::string& path) {
-        T* c = at(path).get<T>();
-        if (!c) throw std::runtime_error("no component on " + path);
-        return *c;
-    }
-    void press(const std::string& path) {
+    // The node's components' press handlers called directly, without the pointer routing: for a
+    // component's own guards, whatever the collider.
+    void call_press(const std::string& path) {
         for (auto& c : at(path).components())
             c->on_pointer_down({});
     }
-    void release(const std::string& path) {
+    void call_release(const std::string& path) {
         for (auto& c : at(path).components())
             c->on_pointer_up({});
     }
-    void tap(const std::string& path) {
-        press(path);
-        release(path);
+    void call_tap(const std::string& path) {
+        call_press(path);
+        call_release(path);
     }
-    // As a player does it: window pixels through the pointer routing, one frame per event. A
-    // release goes where the last press went.
-    lk::Vec2 pixel_of(const std::string& path) {
-        lk::Vec3 p = at(path).position();
-        return lk::world_to_window({p.x, p.y}, world->input().window_size());
-    }
-    void pointer_press(const std::string& path) {
-        last_press_px = pixel_of(path);
-        world->input().pointer_down(last_press_px);
-        frame();
-    }
-    void pointer_release() {
-        world->input().pointer_up(last_press_px);
-        frame();
-    }
-    void pointer_tap(const std::string& path) {
-        pointer_press(path);
-        pointer_release();
-    }
+    // As a player does it, through the pointer routing: hovering over the node's position.
     void pointer_hover(const std::string& path) {
-        world->input().pointer_move(pixel_of(path));
+        lk::Vec3 p = at(path).position();
+        world->input().pointer_move(lk::world_to_window({p.x, p.y}, world->input().window_size()));
         frame();
     }
+    Global& global() { return *Global::find(*world); }
 
     int saves() const { return *writes; }
     std::vector<std::string> played() const { return platform.audio_.played_clips(); }
@@ -146,11 +111,13 @@ struct RoomsWorld : ::testing::Test {
         return false;
     }
 
+    lk::World& driven_world() override { return *world; }
+    void deliver() override { platform.deliver(); }
+
     lk::HeadlessPlatform platform;
     std::unique_ptr<lk::World> world;
     std::shared_ptr<int> writes;
     std::shared_ptr<lk::RecordingLogSink> log;
-    lk::Vec2 last_press_px{};
 };
 
 // Stands in for the ad manager while it lives: counts the ads the game asks for; the rest goes on

@@ -27,7 +27,7 @@ struct ZoomViews : RoomsWorld {
 TEST_F(ZoomViews, AReleaseOpensTheViewInPlaceOfTheRoom) {
     start();
     int before = saves();
-    tap("Bg1/zoom4");
+    call_tap("Bg1/zoom4");
     EXPECT_FALSE(shown("Bg1"));
     EXPECT_FALSE(shown("inventory/right_arw"));
     EXPECT_FALSE(shown("inventory/left_arw"));
@@ -47,7 +47,7 @@ TEST_F(ZoomViews, TheCursorChangesOverAHotspotAndBackWhenTheViewOpens) {
     at("Bg1/zoom4").get<Zoom_Touch>()->on_pointer_enter({});
     EXPECT_EQ(platform.device_.cursor, "hand.svg");
     EXPECT_EQ(platform.device_.cursor_hot_spot, (lk::Vec2{4, 2}));
-    tap("Bg1/zoom4");
+    call_tap("Bg1/zoom4");
     EXPECT_EQ(platform.device_.cursor, "arrow.svg");
     at("Bg1/zoom4").get<Zoom_Touch>()->on_pointer_enter({});
     at("Bg1/zoom4").get<Zoom_Touch>()->on_pointer_exit({});
@@ -58,14 +58,14 @@ TEST_F(ZoomViews, EndConditionsThatHoldRefuseTheViewAndSwitchTheHotspotOff) {
     start({},
           [](lk::Node& root) { root.find("Bg1/zoom4")->get<Zoom_Touch>()->zoom_end_conditions = "obj5"; });
     // Not yet met: the view opens and the hotspot stays on.
-    tap("Bg1/zoom4");
+    call_tap("Bg1/zoom4");
     EXPECT_TRUE(Global::zoom);
     EXPECT_TRUE(collider_on("Bg1/zoom4"));
-    tap("zoom_container/zoom_close");
+    call_tap("zoom_container/zoom_close");
     run(0.25f);
 
     Global::obj_arr.set(5);
-    tap("Bg1/zoom4");
+    call_tap("Bg1/zoom4");
     EXPECT_FALSE(Global::zoom);
     EXPECT_TRUE(shown("Bg1"));
     EXPECT_FALSE(shown("zoom_container/zoom4"));
@@ -74,7 +74,7 @@ TEST_F(ZoomViews, EndConditionsThatHoldRefuseTheViewAndSwitchTheHotspotOff) {
 
     // Switched off, it takes no press any more.
     int captures = platform.capture_.requests;
-    pointer_tap("Bg1/zoom4");
+    tap_where("Bg1/zoom4");
     EXPECT_EQ(platform.capture_.requests, captures);
     EXPECT_FALSE(Global::zoom);
 }
@@ -82,7 +82,7 @@ TEST_F(ZoomViews, EndConditionsThatHoldRefuseTheViewAndSwitchTheHotspotOff) {
 TEST_F(ZoomViews, ItsCluesAreSeenWhenItOpens) {
     start({}, [](lk::Node& root) { root.find("Bg1/zoom4")->get<Zoom_Touch>()->seen_true = "3,8"; });
     int before = saves();
-    tap("Bg1/zoom4");
+    call_tap("Bg1/zoom4");
     EXPECT_TRUE(Global::seen_arr[3]);
     EXPECT_TRUE(Global::seen_arr[8]);
     EXPECT_EQ(saves() - before, 3);  // the opening's save and one per clue
@@ -105,7 +105,7 @@ TEST_F(ZoomViews, AReleaseThatMayNotOpenOpensNothing) {
         start();
         c.set_up();
         int before = saves();
-        tap("Bg1/zoom4");
+        call_tap("Bg1/zoom4");
         EXPECT_FALSE(Global::zoom);
         EXPECT_TRUE(shown("Bg1"));
         EXPECT_FALSE(shown("zoom_container/zoom4"));
@@ -115,7 +115,7 @@ TEST_F(ZoomViews, AReleaseThatMayNotOpenOpensNothing) {
 
 TEST_F(ZoomViews, TheSolutionBringsBackTheRoomAndTheFinishedLookAfterItsDelay) {
     start();
-    tap("Bg1/zoom4");
+    call_tap("Bg1/zoom4");
     int progress = Global::progress_count;
     solve_open_view();
     EXPECT_EQ(Global::progress_count, progress + 1);
@@ -150,7 +150,7 @@ TEST_F(ZoomViews, AQuickObjectShowsAtOnceAndAnAnimatedPanelPlays) {
         clip.tracks.push_back({"", "rotation", {{0, {0, 0, 0}}, {0.5f, {0, 0, 90}}}});
         anim.clips.push_back(clip);
     });
-    tap("Bg1/zoom4");
+    call_tap("Bg1/zoom4");
     solve_open_view();
     EXPECT_TRUE(shown("Bg1/zoom4/object"));
     EXPECT_TRUE(shown("Bg1/zoom4/panel"));
@@ -170,7 +170,7 @@ TEST_F(ZoomViews, TheLastViewPlaysTheEndingThenTheCompletionPage) {
             root.get<Global>()->package_build = package;
         });
         lk::Vec3 home = at("complete").local_position();
-        tap("Bg1/zoom4");
+        call_tap("Bg1/zoom4");
         solve_open_view();
         Global::mouse_enabled = false;  // as the puzzle leaves it until its own end
         run(0.96f);
@@ -208,7 +208,7 @@ TEST_F(ZoomViews, ASolvedViewShowsItsFinishedLookAfterARestartAndStaysShut) {
     EXPECT_TRUE(shown("Bg1/drawer"));
     EXPECT_FALSE(shown("Bg1/cover"));
     EXPECT_FALSE(collider_on("Bg1/zoom4"));
-    tap("Bg1/zoom4");
+    call_tap("Bg1/zoom4");
     EXPECT_FALSE(Global::zoom);
     EXPECT_TRUE(shown("Bg1"));
     // An unsolved hotspot beside it starts closed.
@@ -222,14 +222,14 @@ TEST_F(ZoomViews, TheCaptureTakenAtThePressScalesTheBackdrop) {
         root.get<Global>();
     });
     Global::screen_fit = 0.5f;
-    press("Bg1/zoom4");
+    call_press("Bg1/zoom4");
     EXPECT_EQ(platform.capture_.requests, 1);
     EXPECT_FLOAT_EQ(Global::ss_scale, 1);  // the capture ends on a later frame
     frame();
     // The container's own rectangle is 360 units tall (its scale of 2 does not count) and the
     // capture 720 pixels: a factor of 0.5.
     EXPECT_FLOAT_EQ(Global::ss_scale, 0.5f);
-    release("Bg1/zoom4");
+    call_release("Bg1/zoom4");
     lk::Vec3 s = at("zoom_container/bg").local_scale();
     EXPECT_NEAR(s.x, 100 * 0.5f * 2 / 0.5f, 1e-3);
     EXPECT_NEAR(s.y, 100 * 0.5f * 1 / 0.5f, 1e-3);
@@ -237,13 +237,13 @@ TEST_F(ZoomViews, TheCaptureTakenAtThePressScalesTheBackdrop) {
     EXPECT_FLOAT_EQ(Zoom_Touch::zoombg_scaleX, 4);
 
     // Worked out once per run: a later opening keeps the backdrop's scale.
-    tap("zoom_container/zoom_close");
+    call_tap("zoom_container/zoom_close");
     run(0.25f);
     platform.capture_.height = 180;
-    press("Bg1/zoom6");
+    call_press("Bg1/zoom6");
     frame();
     EXPECT_FLOAT_EQ(Global::ss_scale, 2);
-    release("Bg1/zoom6");
+    call_release("Bg1/zoom6");
     EXPECT_TRUE(shown("zoom_container/zoom6"));
     EXPECT_NEAR(at("zoom_container/bg").local_scale().x, s.x, 1e-3);
 }
@@ -268,10 +268,10 @@ TEST_F(ZoomViews, ThePlayerOpensAViewByPressingAndReleasingItsHotspot) {
     start();
     pointer_hover("Bg1/zoom4");
     EXPECT_EQ(platform.device_.cursor, "hand.svg");
-    pointer_press("Bg1/zoom4");
+    press("Bg1/zoom4");
     EXPECT_EQ(platform.capture_.requests, 1);
     EXPECT_FALSE(Global::zoom);  // it opens on the release
-    pointer_release();
+    release("Bg1/zoom4");
     // The capture of this press ended before the release, so the backdrop is scaled by it.
     EXPECT_FLOAT_EQ(Global::ss_scale, 0.5f);
     EXPECT_NEAR(at("zoom_container/bg").local_scale().z, 100 * 0.5f, 1e-3);
@@ -286,12 +286,12 @@ TEST_F(ZoomViews, ThePlayerOpensAViewByPressingAndReleasingItsHotspot) {
 
 TEST_F(ZoomViews, TheFinishedLookGoesToTheSolvedHotspotEvenIfAnotherViewOpensMeanwhile) {
     start({}, [](lk::Node& root) { root.find("Bg1/zoom4")->get<Zoom_Touch>()->char_scale = 2; });
-    pointer_tap("Bg1/zoom4");
+    tap("Bg1/zoom4");
     solve_open_view();
     Global::zoom = false;  // as the puzzle leaves them right after the solution
     Global::mouse_enabled = true;
     run(0.3f);
-    pointer_tap("Bg1/zoom6");
+    tap("Bg1/zoom6");
     ASSERT_TRUE(shown("zoom_container/zoom6"));
     EXPECT_EQ(Zoom_Touch::current_zoom_mc.get(), &at("Bg1/zoom6"));
 
@@ -314,7 +314,7 @@ TEST_F(ZoomViews, AHotspotWithoutItsViewStillMarksItsCluesAndOpensNothing) {
         spot.set_name("zoom9");
         spot.get<Zoom_Touch>()->seen_true = "5";
     });
-    pointer_tap("Bg1/zoom9");
+    tap("Bg1/zoom9");
     EXPECT_TRUE(Global::seen_arr[5]);
     EXPECT_FALSE(Global::zoom);
     EXPECT_TRUE(shown("Bg1"));
