@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/core/registry.h"
 #include "platform/scene/scene_text.h"
@@ -773,61 +774,6 @@ private:
     std::filesystem::path folder_;
 };
 
-// The parser keeps one value of a key written twice; the author likely meant something else, so each
-// repeat is an error. Tracks the JSON path from the parser's events.
-class DuplicateKeyCheck {
-public:
-    explicit DuplicateKeyCheck(SceneReader& reader) : reader_(reader) {}
-
-    bool on_event(nlohmann::json::parse_event_t event, const Json& parsed) {
-        using E = nlohmann::json::parse_event_t;
-        switch (event) {
-            case E::object_start:
-                frames_.push_back({true, {}, {}, 0});
-                break;
-            case E::array_start:
-                frames_.push_back({false, {}, {}, 0});
-                break;
-            case E::key:
-                if (!frames_.empty() && parsed.is_string()) {
-                    Frame& top = frames_.back();
-                    top.key = parsed.get<std::string>();
-                    if (!top.keys.insert(top.key).second)
-                        reader_.error(path(), "duplicate key \"" + top.key + "\"");
-                }
-                break;
-            case E::object_end:
-            case E::array_end:
-                if (!frames_.empty()) frames_.pop_back();
-                element_done();
-                break;
-            case E::value:
-                element_done();
-                break;
-        }
-        return true;
-    }
-
-private:
-    struct Frame {
-        bool object;
-        std::set<std::string> keys;
-        std::string key;
-        std::size_t index;
-    };
-    void element_done() {
-        if (!frames_.empty() && !frames_.back().object) ++frames_.back().index;
-    }
-    std::string path() const {
-        std::string out;
-        for (auto& f : frames_)
-            out = f.object ? child_path(out, f.key) : child_path(out, f.index);
-        return out;
-    }
-    SceneReader& reader_;
-    std::vector<Frame> frames_;
-};
-
 std::string parse_error_reason(const std::string& text, const char* lead, const std::string& what,
                                std::size_t byte) {
     // The library's message carries its own prefix and position; keep only the description.
@@ -845,35 +791,131 @@ std::string parse_error_reason(const std::string& text, const char* lead, const 
            std::to_string(pos.column) + ": " + detail;
 }
 
-// Reads nothing but the first error, so text the parser rejected can be explained without exceptions,
-// which web builds may lack.
-class FirstParseError : public nlohmann::json_sax<Json> {
+// Builds the document in one pass, as the library's own reader would, with three differences: a key
+// written twice is an error at its JSON path (the library keeps one of the values without a word);
+// an object's members are appended without the library's search through the keys before each one,
+// which made a large object cost the square of its size; and the first syntax error is explained as
+// it is met, without exceptions, which web builds may lack.
+class DocumentBuilder : public nlohmann::json_sax<Json> {
 public:
-    explicit FirstParseError(const std::string& text) : text_(text) {}
-    std::string reason;
+    DocumentBuilder(SceneReader& reader, const std::string& text) : reader_(reader), text_(text) {}
 
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
+    Json document;
+    std::string failure;  // the first parse error, explained
+
+    bool null() override { return add(Json(nullptr)) != nullptr; }
+    bool boolean(bool v) override { return add(Json(v)) != nullptr; }
+    bool number_integer(number_integer_t v) override { return add(Json(v)) != nullptr; }
+    bool number_unsigned(number_unsigned_t v) override { return add(Json(v)) != nullptr; }
+    bool number_float(number_float_t v, const string_t&) override { return add(Json(v)) != nullptr; }
+    bool string(string_t& v) override { return add(Json(std::move(v))) != nullptr; }
+    // Binary values come only from binary formats, never from text.
+    bool binary(binary_t&) override { return false; }
+    bool start_object(std::size_t) override { return open(Json::object()); }
+    bool start_array(std::size_t) override { return open(Json::array()); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+
+    bool key(string_t& k) override {
+        Frame& top = frames_.back();
+        Members& members = members_of(*top.value);
+        if (auto at = top.find(members, k)) {
+            reader_.error(child_path(path(), k), "duplicate key \"" + k + "\"");
+            // The later value takes the first one's place, as in the library's reader.
+            top.member = *at;
+            return true;
+        }
+        top.member = members.size();
+        top.remember(k, top.member);
+        members.emplace_back(std::move(k), nullptr);
+        return true;
+    }
+
     bool parse_error(std::size_t byte, const std::string&, const nlohmann::detail::exception& e) override {
         // Syntax errors are 1xx; the others are well-formed text the reader cannot hold, such as a
         // number too large for a double.
-        reason = parse_error_reason(text_, e.id >= 100 && e.id < 200 ? "malformed JSON" : "could not be read",
-                                    e.what(), byte);
+        failure = parse_error_reason(
+            text_, e.id >= 100 && e.id < 200 ? "malformed JSON" : "could not be read", e.what(), byte);
         return false;
     }
 
 private:
+    // The vector under the library's ordered object: its own insert and lookup search every key.
+    using Members = std::vector<Json::object_t::value_type>;
+    static Members& members_of(Json& v) { return v.get_ref<Json::object_t&>(); }
+    static const Members& members_of(const Json& v) { return v.get_ref<const Json::object_t&>(); }
+
+    struct Frame {
+        Json* value;
+        std::size_t member = 0;  // objects: the member being read
+        // Objects past a few keys look their keys up here instead of walking them.
+        std::unordered_map<std::string, std::size_t> index;
+
+        static constexpr std::size_t kWalked = 16;
+        std::optional<std::size_t> find(const Members& members, const std::string& k) const {
+            if (members.size() <= kWalked) {
+                for (std::size_t i = 0; i < members.size(); ++i)
+                    if (members[i].first == k) return i;
+                return std::nullopt;
+            }
+            auto it = index.find(k);
+            if (it == index.end()) return std::nullopt;
+            return it->second;
+        }
+        void remember(const std::string& k, std::size_t at) {
+            if (at < kWalked) return;
+            if (index.empty()) {
+                const Members& members = members_of(*value);
+                for (std::size_t i = 0; i < members.size(); ++i)
+                    index.emplace(members[i].first, i);
+            }
+            index.emplace(k, at);
+        }
+    };
+
+    // Where the next value goes: the document, the end of the open array, or the open member.
+    // Containers open further down are always the last thing in theirs, so these stay valid.
+    Json* add(Json v) {
+        if (frames_.empty()) {
+            document = std::move(v);
+            return &document;
+        }
+        Frame& top = frames_.back();
+        if (top.value->is_array()) {
+            auto& items = top.value->get_ref<Json::array_t&>();
+            items.push_back(std::move(v));
+            return &items.back();
+        }
+        Json& slot = members_of(*top.value)[top.member].second;
+        slot = std::move(v);
+        return &slot;
+    }
+    bool open(Json container) {
+        Json* at = add(std::move(container));
+        frames_.push_back({at, 0, {}});
+        return true;
+    }
+    bool close() {
+        frames_.pop_back();
+        return true;
+    }
+
+    // The JSON pointer of the container open innermost.
+    std::string path() const {
+        std::string out;
+        for (std::size_t i = 0; i + 1 < frames_.size(); ++i) {
+            const Json& v = *frames_[i].value;
+            if (v.is_array())
+                out = child_path(out, v.size() - 1);
+            else
+                out = child_path(out, members_of(v)[frames_[i].member].first);
+        }
+        return out;
+    }
+
+    SceneReader& reader_;
     const std::string& text_;
+    std::vector<Frame> frames_;
 };
 
 std::optional<Json> parse_json(SceneReader& reader, const std::string& text, int max_depth) {
@@ -884,20 +926,12 @@ std::optional<Json> parse_json(SceneReader& reader, const std::string& text, int
                              std::to_string(pos.line) + ", column " + std::to_string(pos.column));
         return std::nullopt;
     }
-    DuplicateKeyCheck keys(reader);
-    Json doc = Json::parse(
-        text,
-        [&keys](int, nlohmann::json::parse_event_t event, Json& parsed) {
-            return keys.on_event(event, parsed);
-        },
-        /*allow_exceptions=*/false);
-    if (doc.is_discarded()) {
-        FirstParseError first(text);
-        Json::sax_parse(text, &first);
-        reader.error("", first.reason.empty() ? std::string("could not be read") : first.reason);
+    DocumentBuilder builder(reader, text);
+    if (!Json::sax_parse(text, &builder)) {
+        reader.error("", builder.failure.empty() ? std::string("could not be read") : builder.failure);
         return std::nullopt;
     }
-    return doc;
+    return std::move(builder.document);
 }
 
 void read_into(SceneReader& reader, SceneLoadResult& result, const std::string& text) {

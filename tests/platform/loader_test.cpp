@@ -246,6 +246,10 @@ TEST_F(LoaderTest, MalformedInputsGiveLocatedErrors) {
     };
     const std::string probe_on_a =
         R"({"name": "r", "children": [{"name": "A"}], "components": [{"type": "LoaderProbe", )";
+    // Past the few keys that are compared one by one.
+    std::string wide = R"({"children": [{}, {"name": "a")";
+    for (int i = 0; i < 40; ++i)
+        wide += ", \"k" + std::to_string(i) + "\": 0";
     const std::vector<Case> cases = {
         {"broken JSON", "{\"name\": \"a\",\n  \"children\": [}\n", "", "malformed JSON at line 2, column 16"},
         {"empty text", "", "", "malformed JSON at line 1, column 1"},
@@ -270,6 +274,10 @@ TEST_F(LoaderTest, MalformedInputsGiveLocatedErrors) {
          "/components/0/count", "duplicate key \"count\""},
         {"name written twice", R"({"children": [{}, {"name": "a", "name": "b"}]})", "/children/1/name",
          "duplicate key \"name\""},
+        {"key written twice in a large object", wide + R"(, "k3": 1}]})", "/children/1/k3",
+         "duplicate key \"k3\""},
+        {"key written twice at the end of a large object", wide + R"(, "k39": 1}]})", "/children/1/k39",
+         "duplicate key \"k39\""},
         {"unknown class", R"({"components": [{"type": "Nope"}]})", "/components/0/type",
          "unknown component class \"Nope\""},
         {"missing type", R"({"components": [{"flag": true}]})", "/components/0", "needs a \"type\""},
