@@ -10,6 +10,7 @@
 #include "app/game_session.h"
 #include "app/live_reload.h"
 #include "app/options.h"
+#include "app/quit_signals.h"
 #include "app/register_components.h"
 #include "app/settings_file.h"
 #include "backends/headless/replay.h"
@@ -150,6 +151,7 @@ int run_game(const Plan& p, std::ostream& out, std::ostream& err) {
 
     if (!o.replay.empty()) {
         ReplayResult r = run_replay(script, game);
+        if (int sig = quit_signal()) return 128 + sig;
         if (!r.ok()) {
             err << o.replay << ": " << r.message << "\n";
             return r.exit_code;
@@ -191,6 +193,7 @@ int run_game(const Plan& p, std::ostream& out, std::ostream& err) {
             }
         }
     }
+    if (int sig = quit_signal()) return 128 + sig;
     if (!o.screenshot.empty()) {
         std::string e;
         if (!game.screenshot(o.screenshot, e)) {
@@ -284,6 +287,7 @@ int run_command_line(const std::vector<std::string>& args, std::ostream& out, st
 }
 
 int run_command_line(int argc, char** argv) {
+    install_quit_signals();
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     return run_command_line(args, std::cout, std::cerr);
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/backend_factory.h"
+#include "app/quit_signals.h"
 #include "platform/core/class_state.h"
 #include "platform/core/world.h"
 #include "platform/scene/loader.h"
@@ -78,6 +79,8 @@ void GameSession::restart_with(std::unique_ptr<Node> root) {
 }
 
 void GameSession::frame(float dt) {
+    // A quit signal ends the game after the frame it came in.
+    if (quit_signal()) running_ = false;
     if (!running_) return;
     if (!backend_->begin_frame(*world_)) {
         running_ = false;
