@@ -12,6 +12,15 @@ float distance(Vec2 a, Vec2 b) {
 }
 }  // namespace
 
+std::string_view drawable_text(std::string_view text) {
+    if (text.size() <= kMaxTextBytes) return text;
+    std::size_t end = kMaxTextBytes;
+    // Back to the start of a UTF-8 sequence: continuation bytes are 10xxxxxx.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
 Vec2 shown_pixel_size(const DrawItem& item, Vec2 window) {
     Quad q = quad_corners(item);
     Vec2 tl = world_to_window(q.corner[0], window), tr = world_to_window(q.corner[1], window),

@@ -2,6 +2,8 @@
 
 #include "platform/files/bounded_file.h"
 #include "platform/log/log.h"
+#include "platform/scene/content_check.h"
+#include "platform/scene/draw_budget.h"
 #include "platform/scene/scene_reader.h"
 
 namespace lk {
@@ -19,6 +21,15 @@ void log_warnings(const SceneLoadResult& r) {
         log::warning(w.text());
 }
 
+// A scene that loaded but asks for more than can be drawn does not load either.
+void hold_to_draw_budget(SceneLoadResult& r, const std::string& file) {
+    if (!r.ok()) return;
+    ContentCheck check(*r.root, r.sources, file, "");
+    check_draw_budget(check);
+    r.errors = check.take_errors();
+    if (!r.errors.empty()) r.root.reset();
+}
+
 }  // namespace
 
 std::string SceneError::text() const {
@@ -34,6 +45,7 @@ SceneLoadResult load_scene_text(const std::string& json, const std::string& file
         return r;
     }
     r = read_scene(json, file_label, read_file);
+    hold_to_draw_budget(r, file_label);
     log_warnings(r);
     return r;
 }
@@ -48,6 +60,7 @@ SceneLoadResult load_scene_file(const std::string& path) {
         return r;
     }
     auto r = read_scene(text, path, read_file);
+    hold_to_draw_budget(r, path);
     log_warnings(r);
     return r;
 }
