@@ -7,7 +7,8 @@
 # peak memory, the ratios to the yardstick, and how loaded the machine was.
 # Usage: bench/startup.sh [RUNS] (default 10). The measured programs run pinned to one core
 # (BENCH_CPU, default the last), the X server to another (BENCH_X_CPU); starts Xvfb when there is
-# no display.
+# no display. BEFORE=path/to/latchkey adds the cold and warm runs of another build to the same rounds,
+# to compare a change with what it replaces.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-10}
@@ -25,11 +26,14 @@ fi
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+before=${BEFORE:-}
+[ -z "$before" ] || [ -x "$before" ] || { echo "BEFORE=$before is not a program" >&2; exit 1; }
 # The warm runs share a cache that one run has filled.
 XDG_CACHE_HOME="$work/cache" "$bin" --first-frame --data-dir "$work/data" >/dev/null 2>&1 || true
-python3 - "$runs" "$BENCH_CPU" "$work" "$bin" "$bare" <<'EOF'
+[ -z "$before" ] || XDG_CACHE_HOME="$work/cache-before" "$before" --first-frame --data-dir "$work/data" >/dev/null 2>&1 || true
+python3 - "$runs" "$BENCH_CPU" "$work" "$bin" "$bare" "$before" <<'EOF'
 import os, statistics, sys, time
-runs, cpu, work, bin_, bare = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3], sys.argv[4], sys.argv[5]
+runs, cpu, work, bin_, bare, before = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3], sys.argv[4], sys.argv[5], sys.argv[6]
 os.sched_setaffinity(0, {cpu})
 def load():
     with open("/proc/loadavg") as f:
@@ -52,6 +56,11 @@ kinds = {
     "bare": lambda i: ([bare], {}),
     "yardstick": lambda i: (["love", "bench/yardstick"], {}),
 }
+if before:
+    kinds["cold-before"] = lambda i: ([before, "--first-frame", "--data-dir", data],
+                                      {"XDG_CACHE_HOME": os.path.join(work, "before%d" % i)})
+    kinds["warm-before"] = lambda i: ([before, "--first-frame", "--data-dir", data],
+                                      {"XDG_CACHE_HOME": os.path.join(work, "cache-before")})
 order = list(kinds)
 seen = {k: [] for k in kinds}
 load_before = load()
@@ -71,7 +80,7 @@ for k in kinds:
     print("%-10s wall %.3f s (%.3f-%.3f)  peak %.1f MiB (%.1f-%.1f)  median and quartiles of %d"
           % (k, w[1], w[0], w[2], m[1], m[0], m[2], len(seen[k])))
 y = med["yardstick"]
-for k in ("cold", "warm", "bare"):
+for k in [k for k in kinds if k != "yardstick"]:
     print("%-10s / yardstick: wall %.2f, memory %.2f" % (k, med[k][0] / y[0], med[k][1] / y[1]))
 print("machine: %d cores, measured on core %d, load average %s before, %s after"
       % (os.cpu_count(), cpu, load_before, load_after))

@@ -58,8 +58,10 @@ struct Desktop::Impl {
     std::unique_ptr<Painter> painter;
     std::unique_ptr<DesktopPlatform> platform;
 
-    TexturePtr frame;  // the last drawn frame, kept for write_png, captures and idle frames
-    Vec2 frame_size{};
+    // Frames are drawn straight into the window; what was drawn is kept as a list, to draw again for
+    // write_png and to skip frames that would look the same.
+    bool drawn = false;
+    Vec2 drawn_size{};
     std::vector<DrawItem> last_list;
     bool dirty = true;
     bool had_panels = false;
@@ -241,38 +243,41 @@ struct Desktop::Impl {
         }
     }
 
-    bool ensure_frame(Vec2 size) {
-        if (frame && size == frame_size) return true;
-        frame.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                      static_cast<int>(size.x), static_cast<int>(size.y)));
-        frame_size = size;
-        if (!frame) {
-            log::error(std::string("could not make the frame texture: ") + SDL_GetError());
-            return false;
-        }
-        SDL_SetTextureBlendMode(frame.get(), SDL_BLENDMODE_NONE);
-        return true;
+    std::vector<OverlayView> panels_now() {
+        std::vector<OverlayView> panels;
+        for (auto* layer : state.overlays)
+            for (auto& v : layer->views())
+                panels.push_back(std::move(v));
+        return panels;
+    }
+
+    // The whole picture into the window's back buffer; shown only by a present.
+    void draw(const std::vector<DrawItem>& list, const std::vector<OverlayView>& panels, Vec2 size) {
+        SDL_SetRenderTarget(renderer.get(), nullptr);
+        painter->paint(list, size);
+        for (auto& v : panels)
+            paint_overlay(renderer.get(), *text, v, letterbox(size));
+        text->end_frame();
     }
 
     SurfacePtr read(const SDL_Rect& r) {
         SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, r.w, r.h, 32, SDL_PIXELFORMAT_ARGB8888));
         if (!s) return nullptr;
-        SDL_SetRenderTarget(renderer.get(), frame.get());
-        int rc = SDL_RenderReadPixels(renderer.get(), &r, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch);
-        SDL_SetRenderTarget(renderer.get(), nullptr);
-        if (rc != 0) return nullptr;
+        if (SDL_RenderReadPixels(renderer.get(), &r, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) != 0)
+            return nullptr;
         return s;
     }
 
+    // Reads the frame just drawn, before it is presented.
     void take_captures() {
         if (state.capture_requests.empty()) return;
         auto requests = std::move(state.capture_requests);
         state.capture_requests.clear();
-        Viewport v = letterbox(frame_size);
+        Viewport v = letterbox(drawn_size);
         SDL_Rect r{static_cast<int>(std::lround(v.x)), static_cast<int>(std::lround(v.y)),
                    static_cast<int>(std::lround(v.w)), static_cast<int>(std::lround(v.h))};
         for (auto& done : requests) {
-            SurfacePtr pixels = frame ? read(r) : nullptr;
+            SurfacePtr pixels = read(r);
             if (!pixels) {
                 log::warning(std::string("screen capture failed: ") + SDL_GetError());
                 continue;
@@ -297,33 +302,22 @@ struct Desktop::Impl {
             return;
         }
         auto list = build_draw_list(world);
-        std::vector<OverlayView> panels;
-        for (auto* layer : state.overlays)
-            for (auto& v : layer->views())
-                panels.push_back(std::move(v));
-        // Panels change with the clock (a countdown): while one is up every frame is drawn.
-        bool redraw =
-            dirty || !panels.empty() || had_panels || !frame || size != frame_size || list != last_list;
+        std::vector<OverlayView> panels = panels_now();
+        // Panels change with the clock (a countdown): while one is up every frame is drawn. A capture
+        // reads the frame as it is drawn.
+        bool redraw = dirty || !panels.empty() || had_panels || !drawn || size != drawn_size ||
+                      list != last_list || !state.capture_requests.empty();
         had_panels = !panels.empty();
         idle = !redraw;
-        if (redraw && ensure_frame(size)) {
-            SDL_SetRenderTarget(renderer.get(), frame.get());
-            painter->paint(list, size);
-            for (auto& v : panels)
-                paint_overlay(renderer.get(), *text, v, letterbox(size));
-            SDL_SetRenderTarget(renderer.get(), nullptr);
-            text->end_frame();
-            last_list = std::move(list);
-            dirty = false;
-            ++frames_drawn;
-        }
+        if (!redraw) return;
+        draw(list, panels, size);
+        drawn = true;
+        drawn_size = size;
+        last_list = std::move(list);
+        dirty = false;
+        ++frames_drawn;
         take_captures();
-        if (redraw && frame) {
-            SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
-            SDL_RenderClear(renderer.get());
-            SDL_RenderCopy(renderer.get(), frame.get(), nullptr, nullptr);
-            SDL_RenderPresent(renderer.get());
-        }
+        SDL_RenderPresent(renderer.get());
     }
 
     void wait() {
@@ -456,8 +450,11 @@ void Desktop::render(World& world) {
 }
 
 bool Desktop::write_png(const std::string& path) {
-    if (!impl_->frame) return false;
-    SDL_Rect all{0, 0, static_cast<int>(impl_->frame_size.x), static_cast<int>(impl_->frame_size.y)};
+    if (!impl_->drawn) return false;
+    // After a present the window's back buffer may hold anything: the last frame is drawn again.
+    Vec2 size = impl_->drawn_size;
+    impl_->draw(impl_->last_list, impl_->panels_now(), size);
+    SDL_Rect all{0, 0, static_cast<int>(size.x), static_cast<int>(size.y)};
     SurfacePtr s = impl_->read(all);
     if (!s || IMG_SavePNG(s.get(), path.c_str()) != 0) {
         log::error("could not write " + path + ": " + SDL_GetError());

@@ -38,7 +38,7 @@ public:
     bool capture_pending() const;
     // Feeds window, mouse, touch and key events into world.input(); false once the user quits.
     bool pump(World& world);
-    // Draws the frame and presents it (keeps a copy for write_png and capture).
+    // Draws the frame into the window and presents it, when it differs from the last one drawn.
     void render(World& world);
     // The last rendered frame as a PNG file.
     bool write_png(const std::string& path);
