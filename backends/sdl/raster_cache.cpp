@@ -1,5 +1,6 @@
 #include "backends/sdl/raster_cache.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -17,13 +18,13 @@ constexpr std::array<char, 4> kMagic{'L', 'K', 'R', 'C'};
 constexpr std::uint32_t kVersion = 1;
 constexpr int kMaxSide = 8192;
 
-struct Header {
+}  // namespace
+
+struct RasterCache::Header {
     std::array<char, 4> magic;
     std::uint32_t version, width, height, format;
     std::uint64_t key;
 };
-
-}  // namespace
 
 RasterCache::RasterCache(std::string dir) : dir_(std::move(dir)) {}
 
@@ -42,18 +43,23 @@ std::string RasterCache::path(std::string_view svg, int width) const {
     return (std::filesystem::path(dir_) / name).string();
 }
 
-SurfacePtr RasterCache::load(std::string_view svg, int width) const {
+RasterCache::File RasterCache::open(std::string_view svg, int width, Header& h) const {
     // Without a width there is nothing to hold the file's size against.
-    if (!enabled() || width <= 0) return nullptr;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path(svg, width).c_str(), "rb"),
-                                                       &std::fclose);
+    if (!enabled() || width <= 0) return {nullptr, &std::fclose};
+    File in(std::fopen(path(svg, width).c_str(), "rb"), &std::fclose);
+    if (!in) return in;
+    h = Header{};
+    if (std::fread(&h, sizeof h, 1, in.get()) != 1 || h.magic != kMagic || h.version != kVersion ||
+        h.key != key(svg) || h.width != static_cast<std::uint32_t>(width) || h.height == 0 ||
+        h.width > kMaxSide || h.height > kMaxSide || SDL_BYTESPERPIXEL(h.format) != 4)
+        in.reset();
+    return in;
+}
+
+SurfacePtr RasterCache::load(std::string_view svg, int width) const {
+    Header h;
+    File in = open(svg, width, h);
     if (!in) return nullptr;
-    Header h{};
-    if (std::fread(&h, sizeof h, 1, in.get()) != 1) return nullptr;
-    if (h.magic != kMagic || h.version != kVersion || h.key != key(svg) ||
-        h.width != static_cast<std::uint32_t>(width) || h.height == 0 || h.width > kMaxSide ||
-        h.height > kMaxSide || SDL_BYTESPERPIXEL(h.format) != 4)
-        return nullptr;
     SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(h.width), static_cast<int>(h.height), 32,
                                                 h.format));
     if (!s) return nullptr;
@@ -71,8 +77,33 @@ SurfacePtr RasterCache::load(std::string_view svg, int width) const {
     return s;
 }
 
-void RasterCache::store(std::string_view svg, int width, SDL_Surface& pixels) const {
-    if (!enabled() || width <= 0 || SDL_BYTESPERPIXEL(pixels.format->format) != 4) return;
+TexturePtr RasterCache::load_texture(SDL_Renderer* renderer, std::string_view svg, int width) const {
+    Header h;
+    File in = open(svg, width, h);
+    // Kept in another format (by an older build): a miss, kept again in this one.
+    if (!in || h.format != kTextureFormat) return nullptr;
+    const int w = static_cast<int>(h.width), ht = static_cast<int>(h.height);
+    TexturePtr t(SDL_CreateTexture(renderer, kTextureFormat, SDL_TEXTUREACCESS_STATIC, w, ht));
+    if (!t) return nullptr;
+    // A strip at a time straight into the texture: the picture is never held twice.
+    constexpr int kStripRows = 32;
+    const std::size_t row = std::size_t{h.width} * 4;
+    std::vector<char> strip(row * kStripRows);
+    for (int y = 0; y < ht; y += kStripRows) {
+        const int rows = std::min(kStripRows, ht - y);
+        if (std::fread(strip.data(), row, static_cast<std::size_t>(rows), in.get()) !=
+            static_cast<std::size_t>(rows))
+            return nullptr;  // cut short: written by a run that died
+        SDL_Rect band{0, y, w, rows};
+        if (SDL_UpdateTexture(t.get(), &band, strip.data(), static_cast<int>(row)) != 0) return nullptr;
+    }
+    if (std::fgetc(in.get()) != EOF) return nullptr;
+    SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
+    return t;
+}
+
+bool RasterCache::store(std::string_view svg, int width, SDL_Surface& pixels) const {
+    if (!enabled() || width <= 0 || SDL_BYTESPERPIXEL(pixels.format->format) != 4) return false;
     std::error_code ec;
     std::filesystem::create_directories(dir_, ec);
     std::string final_path = path(svg, width);
@@ -81,27 +112,39 @@ void RasterCache::store(std::string_view svg, int width, SDL_Surface& pixels) co
     std::string tmp = final_path + "." + std::to_string(rd()) + ".tmp";
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return;
+        if (!out) return false;
         Header h{};  // padding zeroed too: the file's bytes are all defined
         h.magic = kMagic;
         h.version = kVersion;
         h.width = static_cast<std::uint32_t>(pixels.w);
         h.height = static_cast<std::uint32_t>(pixels.h);
-        h.format = pixels.format->format;
+        // Kept in the textures' format, so a start reads it without converting.
+        h.format = kTextureFormat;
         h.key = key(svg);
         out.write(reinterpret_cast<const char*>(&h), sizeof h);
         const std::size_t row = static_cast<std::size_t>(pixels.w) * 4;
-        for (int y = 0; y < pixels.h; ++y)
-            out.write(static_cast<const char*>(pixels.pixels) + static_cast<std::ptrdiff_t>(y) * pixels.pitch,
-                      static_cast<std::streamsize>(row));
+        std::vector<char> converted(row);
+        for (int y = 0; y < pixels.h; ++y) {
+            const char* line =
+                static_cast<const char*>(pixels.pixels) + static_cast<std::ptrdiff_t>(y) * pixels.pitch;
+            if (pixels.format->format != kTextureFormat) {
+                if (SDL_ConvertPixels(pixels.w, 1, pixels.format->format, line, pixels.pitch, kTextureFormat,
+                                      converted.data(), static_cast<int>(row)) != 0)
+                    out.setstate(std::ios::failbit);
+                line = converted.data();
+            }
+            out.write(line, static_cast<std::streamsize>(row));
+        }
         if (!out.flush()) {
             out.close();
             std::filesystem::remove(tmp, ec);
-            return;
+            return false;
         }
     }
     std::filesystem::rename(tmp, final_path, ec);
-    if (ec) std::filesystem::remove(tmp, ec);
+    if (!ec) return true;
+    std::filesystem::remove(tmp, ec);
+    return false;
 }
 
 }  // namespace lk::sdl

@@ -2,6 +2,8 @@
 // Rasterised SVGs kept on disk between runs, keyed by the file's bytes and the width drawn, so a
 // start-up draws its first frame without rasterising again. A damaged or foreign entry is ignored.
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,13 +17,21 @@ public:
     bool enabled() const { return !dir_.empty(); }
 
     SurfacePtr load(std::string_view svg, int width) const;
-    // Best effort: a cache that cannot be written only costs the next start its time.
-    void store(std::string_view svg, int width, SDL_Surface& pixels) const;
+    // The same as a texture of the renderer's own format, read a strip at a time; null on a miss.
+    TexturePtr load_texture(SDL_Renderer* renderer, std::string_view svg, int width) const;
+    static constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
+    // Best effort: a cache that cannot be written only costs the next start its time. True when kept.
+    bool store(std::string_view svg, int width, SDL_Surface& pixels) const;
 
     static std::uint64_t key(std::string_view svg);
     std::string path(std::string_view svg, int width) const;
 
 private:
+    struct Header;
+    using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+    // The entry for `svg` at `width`, positioned after a header that matches; null on a miss.
+    File open(std::string_view svg, int width, Header& h) const;
+
     std::string dir_;
 };
 

@@ -129,9 +129,9 @@ SDL_Texture* TextureCache::svg_raster(Entry& e, int width) {
         std::rotate(it, it + 1, e.rasters.end());
         return e.rasters.back().second.get();
     }
-    SurfacePtr s = disk_.load(e.svg_bytes, width);
-    if (!s) {
-        s = load_svg(e.svg_bytes, width);
+    TexturePtr t = disk_.load_texture(renderer_, e.svg_bytes, width);
+    if (!t) {
+        SurfacePtr s = load_svg(e.svg_bytes, width);
         if (!s) {
             // Read lazily, so a broken body shows only now; say so once and stop trying.
             e.missing = true;
@@ -139,11 +139,18 @@ SDL_Texture* TextureCache::svg_raster(Entry& e, int width) {
             log::warning("image could not be read: " + e.name + " (" + SDL_GetError() + ")");
             return nullptr;
         }
-        disk_.store(e.svg_bytes, width, *s);
+        // Read back what was just kept, so the raster and its texture are never held at once.
+        if (disk_.store(e.svg_bytes, width, *s)) {
+            s.reset();
+            t = disk_.load_texture(renderer_, e.svg_bytes, width);
+        }
+        if (!t) {
+            if (!s) s = load_svg(e.svg_bytes, width);
+            if (s) t.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
+            if (!t) return nullptr;
+            SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
+        }
     }
-    TexturePtr t(SDL_CreateTextureFromSurface(renderer_, s.get()));
-    if (!t) return nullptr;
-    SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
     if (e.rasters.size() >= kRastersPerImage) e.rasters.erase(e.rasters.begin());
     e.rasters.emplace_back(width, std::move(t));
     return e.rasters.back().second.get();

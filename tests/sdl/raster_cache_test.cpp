@@ -1,6 +1,7 @@
 // Rasters kept on disk between runs.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 
@@ -28,10 +29,16 @@ TEST(RasterCache, KeepsPixelsAndIgnoresDamagedOrForeignFiles) {
     ASSERT_TRUE(back);
     EXPECT_EQ(back->w, 4);
     EXPECT_EQ(back->h, 2);
-    EXPECT_EQ(back->format->format, SDL_PIXELFORMAT_ABGR8888);
+    EXPECT_EQ(back->format->format, sdl::RasterCache::kTextureFormat) << "kept as the textures are made";
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 4; ++x)
-            EXPECT_EQ(static_cast<Uint32*>(back->pixels)[y * back->pitch / 4 + x], px[y * 4 + x]);
+        for (int x = 0; x < 4; ++x) {
+            Uint8 r, g, b, a, r0, g0, b0, a0;
+            SDL_GetRGBA(static_cast<Uint32*>(back->pixels)[y * back->pitch / 4 + x], back->format, &r, &g, &b,
+                        &a);
+            SDL_GetRGBA(px[y * 4 + x], s->format, &r0, &g0, &b0, &a0);
+            EXPECT_EQ((std::array<int, 4>{r, g, b, a}), (std::array<int, 4>{r0, g0, b0, a0}))
+                << x << "," << y;
+        }
     EXPECT_FALSE(cache.load(svg, 8)) << "another width is another entry";
     EXPECT_FALSE(cache.load(svg + " ", 4)) << "other bytes are another entry";
 
@@ -68,6 +75,51 @@ TEST(RasterCache, KeepsPixelsAndIgnoresDamagedOrForeignFiles) {
     sdl::RasterCache none("");
     none.store(svg, 4, *s);
     EXPECT_FALSE(none.load(svg, 4));
+}
+
+// A start-up reads its rasters straight into textures, a strip of rows at a time, converting to the
+// renderer's format: the colours come through and a damaged file is still a miss.
+TEST(RasterCache, LoadsAsATextureStripByStrip) {
+    std::string dir = test::temp_path("rasters_texture");
+    std::filesystem::remove_all(dir);
+    sdl::RasterCache cache(dir);
+    const std::string svg = R"(<svg width="3" height="70"/>)";
+    const int w = 3, h = 70;  // more rows than one strip holds, and not a whole number of strips
+    sdl::SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888));
+    ASSERT_TRUE(s);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
+                SDL_MapRGBA(s->format, static_cast<Uint8>(y * 3), static_cast<Uint8>(x * 80), 200, 255);
+    ASSERT_TRUE(cache.store(svg, w, *s));
+
+    sdl::SurfacePtr target(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    ASSERT_TRUE(target);
+    std::unique_ptr<SDL_Renderer, void (*)(SDL_Renderer*)> renderer(SDL_CreateSoftwareRenderer(target.get()),
+                                                                    &SDL_DestroyRenderer);
+    ASSERT_TRUE(renderer);
+    sdl::TexturePtr t = cache.load_texture(renderer.get(), svg, w);
+    ASSERT_TRUE(t);
+    Uint32 format = 0;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(t.get(), &format, nullptr, &tw, &th);
+    EXPECT_EQ(format, sdl::RasterCache::kTextureFormat);
+    EXPECT_EQ(tw, w);
+    EXPECT_EQ(th, h);
+    SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer.get(), t.get(), nullptr, nullptr);
+    for (int y : {0, 31, 32, 63, 64, 69})
+        for (int x = 0; x < w; ++x) {
+            Uint8 r, g, b, a;
+            SDL_GetRGBA(static_cast<Uint32*>(target->pixels)[y * target->pitch / 4 + x], target->format, &r,
+                        &g, &b, &a);
+            EXPECT_EQ(r, y * 3) << x << "," << y;
+            EXPECT_EQ(g, x * 80) << x << "," << y;
+            EXPECT_EQ(b, 200) << x << "," << y;
+        }
+    std::filesystem::resize_file(cache.path(svg, w), std::filesystem::file_size(cache.path(svg, w)) - 4);
+    EXPECT_FALSE(cache.load_texture(renderer.get(), svg, w)) << "cut short in the last strip";
+    EXPECT_FALSE(cache.load_texture(renderer.get(), svg, 4)) << "another width";
 }
 
 }  // namespace
