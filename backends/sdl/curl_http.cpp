@@ -3,11 +3,18 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <mutex>
 
+#include "backends/sdl/libraries.h"
 #include "platform/log/log.h"
 
 namespace lk::sdl {
+
+namespace {
+// The loaded library; called only where a handle exists, so it was opened.
+const HttpLibrary& curl() {
+    return *http_library();
+}
+}  // namespace
 
 struct CurlHttp::Transfer {
     CURL* easy = nullptr;
@@ -19,7 +26,7 @@ struct CurlHttp::Transfer {
     char error[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
+        if (easy) curl().easy_cleanup(easy);
     }
 };
 
@@ -36,24 +43,25 @@ std::size_t write_body(char* data, std::size_t size, std::size_t count, void* us
     return n;
 }
 
-void global_init() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 }  // namespace
 
-CurlHttp::CurlHttp() {
-    global_init();
-    multi_ = curl_multi_init();
+// libcurl is opened with the first request: most runs make none before the title is up.
+CurlHttp::CurlHttp() = default;
+
+bool CurlHttp::start() {
+    if (multi_) return true;
+    if (started_) return false;
+    started_ = true;
+    if (http_library()) multi_ = curl().multi_init();
     if (!multi_) log::error("http: libcurl could not start; every request will fail");
+    return multi_ != nullptr;
 }
 
 CurlHttp::~CurlHttp() {
     for (auto& [easy, t] : transfers_)
-        curl_multi_remove_handle(multi_, easy);
+        curl().multi_remove_handle(multi_, easy);
     transfers_.clear();
-    if (multi_) curl_multi_cleanup(multi_);
+    if (multi_) curl().multi_cleanup(multi_);
 }
 
 void CurlHttp::get(const Request& request, Done done) {
@@ -61,7 +69,7 @@ void CurlHttp::get(const Request& request, Done done) {
     t->done = std::move(done);
     t->max_bytes = request.max_bytes;
     t->logged_url = redact_url(request.url);
-    t->easy = multi_ ? curl_easy_init() : nullptr;
+    t->easy = start() ? curl().easy_init() : nullptr;
     if (!t->easy) {
         Response r;
         r.error = "the HTTP client could not start";
@@ -73,24 +81,24 @@ void CurlHttp::get(const Request& request, Done done) {
     }
     CURL* e = t->easy;
     auto timeout_ms = static_cast<long>(std::max(0.001, request.timeout_seconds) * 1000);
-    curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!ca_file.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, ca_file.c_str());
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeout_ms);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, std::min(timeout_ms, 10000L));
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "Latchkey");
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.max_bytes));
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, write_body);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
-    if (curl_multi_add_handle(multi_, e) != CURLM_OK) {
+    curl().easy_setopt(e, CURLOPT_URL, request.url.c_str());
+    curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl().easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    curl().easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl().easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!ca_file.empty()) curl().easy_setopt(e, CURLOPT_CAINFO, ca_file.c_str());
+    curl().easy_setopt(e, CURLOPT_TIMEOUT_MS, timeout_ms);
+    curl().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, std::min(timeout_ms, 10000L));
+    curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl().easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl().easy_setopt(e, CURLOPT_USERAGENT, "Latchkey");
+    curl().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.max_bytes));
+    curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, write_body);
+    curl().easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    curl().easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
+    if (curl().multi_add_handle(multi_, e) != CURLM_OK) {
         Response r;
         r.error = "the HTTP client refused the request";
         auto d = std::move(t->done);
@@ -110,29 +118,29 @@ void CurlHttp::poll() {
         fn();
     if (!multi_ || transfers_.empty()) return;
     int running = 0;
-    curl_multi_perform(multi_, &running);
+    curl().multi_perform(multi_, &running);
     std::vector<std::function<void()>> answers;
     int left = 0;
-    while (CURLMsg* m = curl_multi_info_read(multi_, &left)) {
+    while (CURLMsg* m = curl().multi_info_read(multi_, &left)) {
         if (m->msg != CURLMSG_DONE) continue;
         CURL* e = m->easy_handle;
         CURLcode code = m->data.result;
         auto it = transfers_.find(e);
-        curl_multi_remove_handle(multi_, e);
+        curl().multi_remove_handle(multi_, e);
         if (it == transfers_.end()) continue;
         std::unique_ptr<Transfer> t = std::move(it->second);
         transfers_.erase(it);
 
         Response r;
         long status = 0;
-        curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+        curl().easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
         r.status = static_cast<int>(status);
         if (t->too_large || code == CURLE_FILESIZE_EXCEEDED) {
             r.error = "too large";
         } else if (code == CURLE_OPERATION_TIMEDOUT) {
             r.error = "timed out";
         } else if (code != CURLE_OK) {
-            r.error = t->error[0] ? t->error : curl_easy_strerror(code);
+            r.error = t->error[0] ? t->error : curl().easy_strerror(code);
         } else if (status < 200 || status > 299) {
             r.error = "HTTP " + std::to_string(status);
             r.body = std::move(t->body);

@@ -32,7 +32,11 @@ public:
     struct Transfer;  // one request in flight
 
 private:
+    // Opens libcurl and its multi handle on the first request; false when it cannot.
+    bool start();
+
     CURLM* multi_ = nullptr;
+    bool started_ = false;
     std::map<CURL*, std::unique_ptr<Transfer>> transfers_;
     std::vector<std::function<void()>> failed_to_start_;
 };

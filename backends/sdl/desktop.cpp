@@ -1,13 +1,12 @@
 #include "backends/sdl/desktop.h"
 
-#include <SDL_image.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <optional>
 #include <set>
 
+#include "backends/sdl/libraries.h"
 #include "backends/sdl/overlay.h"
 #include "backends/sdl/painter.h"
 #include "backends/sdl/services.h"
@@ -35,12 +34,10 @@ std::string env_or(const char* name, const char* fallback) {
     return v && *v ? v : fallback;
 }
 
-// SDL itself and its image and font libraries, started in order and stopped in reverse.
+// SDL itself, stopped last; the picture and font libraries open on first use (libraries.h).
 struct SdlLibraries {
-    bool sdl = false, image = false, ttf = false;
+    bool sdl = false;
     ~SdlLibraries() {
-        if (ttf) TTF_Quit();
-        if (image) IMG_Quit();
         if (sdl) SDL_Quit();
     }
 };
@@ -372,9 +369,6 @@ std::unique_ptr<Desktop> Desktop::create(const DesktopOptions& options, std::str
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(std::string("SDL could not start: ") + SDL_GetError());
     impl->libraries.sdl = true;
-    impl->libraries.image = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
-    if (TTF_Init() != 0) return fail(std::string("the font library could not start: ") + TTF_GetError());
-    impl->libraries.ttf = true;
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.offscreen) flags |= SDL_WINDOW_HIDDEN;
@@ -456,7 +450,7 @@ bool Desktop::write_png(const std::string& path) {
     impl_->draw(impl_->last_list, impl_->panels_now(), size);
     SDL_Rect all{0, 0, static_cast<int>(size.x), static_cast<int>(size.y)};
     SurfacePtr s = impl_->read(all);
-    if (!s || IMG_SavePNG(s.get(), path.c_str()) != 0) {
+    if (!s || img::save_png(s.get(), path.c_str()) != 0) {
         log::error("could not write " + path + ": " + SDL_GetError());
         return false;
     }

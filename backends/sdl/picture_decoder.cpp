@@ -1,10 +1,11 @@
 #include "backends/sdl/picture_decoder.h"
 
-#include <SDL_image.h>
+#include <SDL.h>
 
 #include <climits>
 #include <cmath>
 
+#include "backends/sdl/libraries.h"
 #include "platform/render/picture_header.h"
 
 namespace lk::sdl {
@@ -22,7 +23,7 @@ RwPtr reader(std::string_view bytes) {
 }
 
 std::string decoder_error(const char* what) {
-    const char* why = IMG_GetError();
+    const char* why = SDL_GetError();
     return std::string(what) + (why && *why ? std::string(" (") + why + ")" : std::string());
 }
 
@@ -31,7 +32,7 @@ std::string decoder_error(const char* what) {
 SurfacePtr rasterise_svg(std::string_view bytes, int width, int height) {
     RwPtr rw = reader(bytes);
     if (!rw || width < 1 || height < 1) return nullptr;
-    return SurfacePtr(IMG_LoadSizedSVG_RW(rw.get(), width, height));
+    return SurfacePtr(img::load_sized_svg(rw.get(), width, height));
 }
 
 DecodedPicture decode_picture(std::string_view bytes, int max_side) {
@@ -47,10 +48,10 @@ DecodedPicture decode_picture(std::string_view bytes, int max_side) {
     SurfacePtr s;
     switch (header.format) {
         case PictureFormat::png:
-            s.reset(IMG_LoadPNG_RW(rw.get()));
+            s.reset(img::load_png(rw.get()));
             break;
         case PictureFormat::jpeg:
-            s.reset(IMG_LoadJPG_RW(rw.get()));
+            s.reset(img::load_jpg(rw.get()));
             break;
         case PictureFormat::svg:
             rw.reset();

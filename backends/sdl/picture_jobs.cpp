@@ -18,6 +18,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "backends/sdl/libraries.h"
+
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define LK_SANITIZED 1
 #elif defined(__has_feature)
@@ -250,6 +252,8 @@ void PictureJobs::start(Job& job) {
         return;
     }
     pid_t parent = ::getpid();
+    // Opened here once, so each decoder starts with it rather than opening it under its limits.
+    img::open();
     pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);

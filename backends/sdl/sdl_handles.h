@@ -13,7 +13,7 @@ struct SdlDeleter {
     void operator()(SDL_Texture* p) const { SDL_DestroyTexture(p); }
     void operator()(SDL_Surface* p) const { SDL_FreeSurface(p); }
     void operator()(SDL_Cursor* p) const { SDL_FreeCursor(p); }
-    void operator()(TTF_Font* p) const { TTF_CloseFont(p); }
+    void operator()(TTF_Font* p) const;  // through the font library, opened on first use
 };
 
 using WindowPtr = std::unique_ptr<SDL_Window, SdlDeleter>;

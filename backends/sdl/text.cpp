@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "backends/sdl/libraries.h"
 #include "platform/log/log.h"
 
 namespace lk::sdl {
@@ -29,11 +30,12 @@ TTF_Font* TextCache::font(int px, bool bold) {
     auto key = std::make_pair(px, bold);
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second.get();
-    FontPtr f(TTF_OpenFont(font_file(bold).c_str(), px));
-    if (!f && bold) f.reset(TTF_OpenFont(font_file(false).c_str(), px));  // regular face, rather than nothing
+    FontPtr f(ttf::open_font(font_file(bold).c_str(), px));
+    if (!f && bold)
+        f.reset(ttf::open_font(font_file(false).c_str(), px));  // regular face, rather than nothing
     if (!f) {
         if (!warned_)
-            log::warning("font not found: " + font_file(bold) + " (" + TTF_GetError() +
+            log::warning("font not found: " + font_file(bold) + " (" + SDL_GetError() +
                          "); text is not drawn");
         warned_ = true;
         return nullptr;
@@ -49,11 +51,11 @@ TextCache::Block TextCache::get(const std::string& text, int px, bool bold, int 
     if (it == blocks_.end()) {
         Entry e;
         if (TTF_Font* f = font(px, bold)) {
-            TTF_SetFontWrappedAlign(f, align == 0   ? TTF_WRAPPED_ALIGN_LEFT
-                                       : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
-                                                    : TTF_WRAPPED_ALIGN_CENTER);
-            SurfacePtr s(TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                        static_cast<Uint32>(wrap_px)));
+            ttf::set_wrapped_align(f, align == 0   ? TTF_WRAPPED_ALIGN_LEFT
+                                      : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                                   : TTF_WRAPPED_ALIGN_CENTER);
+            SurfacePtr s(ttf::render_wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                             static_cast<Uint32>(wrap_px)));
             if (s) {
                 e.texture.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
                 if (e.texture) SDL_SetTextureBlendMode(e.texture.get(), SDL_BLENDMODE_BLEND);

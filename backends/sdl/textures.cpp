@@ -1,13 +1,12 @@
 #include "backends/sdl/textures.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "backends/sdl/libraries.h"
 #include "platform/log/log.h"
 #include "platform/render/picture_header.h"
 #include "platform/render/raster_size.h"
@@ -37,7 +36,7 @@ bool read_file(const std::string& path, std::string& out) {
 SurfacePtr load_svg(const std::string& bytes, int width) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return nullptr;
-    SurfacePtr s(width > 0 ? IMG_LoadSizedSVG_RW(rw, width, 0) : IMG_LoadSVG_RW(rw));
+    SurfacePtr s(width > 0 ? img::load_sized_svg(rw, width, 0) : img::load_svg(rw));
     SDL_RWclose(rw);
     return s;
 }
@@ -57,6 +56,10 @@ SurfacePtr TextureCache::load_surface(const std::string& image, int svg_width) {
     std::string bytes;
     if (!read_file(resolve(image), bytes) || bytes.empty()) return nullptr;
     if (is_svg(image, bytes)) {
+        // At its own size: the declared width names the cache entry, so a start need not rasterise.
+        if (svg_width <= 0)
+            if (auto declared = svg_declared_size(bytes); declared && declared->x >= 1 && declared->x <= 8192)
+                svg_width = static_cast<int>(std::floor(declared->x));
         if (SurfacePtr cached = disk_.load(bytes, svg_width)) return cached;
         SurfacePtr s = load_svg(bytes, svg_width);
         if (s) disk_.store(bytes, svg_width, *s);
@@ -64,7 +67,7 @@ SurfacePtr TextureCache::load_surface(const std::string& image, int svg_width) {
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return nullptr;
-    return SurfacePtr(IMG_Load_RW(rw, 1));
+    return SurfacePtr(img::load(rw, 1));
 }
 
 TextureCache::Entry& TextureCache::entry(const std::string& image) {
@@ -106,7 +109,7 @@ TextureCache::Entry& TextureCache::entry(const std::string& image) {
         return e;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SurfacePtr s(rw ? IMG_Load_RW(rw, 1) : nullptr);
+    SurfacePtr s(rw ? img::load(rw, 1) : nullptr);
     if (s) e.texture.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
     if (!e.texture) {
         e.missing = true;
