@@ -105,6 +105,7 @@ public:
     static inline std::int32_t& remove_iobj = state_.navigation.remove_iobj;
     static inline bool& i_box_move = state_.navigation.i_box_move;
     static inline bool& ibox_moving = state_.navigation.ibox_moving;
+    static inline std::int32_t& i_box_pending = state_.navigation.i_box_pending;
     static inline float& ibox_gap = state_.navigation.ibox_gap;
     static inline lk::Vec3& ibox_pos = state_.navigation.ibox_pos;
 
@@ -219,7 +220,7 @@ public:
     void mouse_enab_fun();
     void i_box_move_enab_fun();
     // Inventory bar scrolling, called by the bar's arrow buttons: the items' work, reached through
-    // inventory_link.
+    // inventory_link. A tap while a scroll runs is kept and scrolls once that one ends.
     void down_arw_fun();
     void up_arw_fun();
     void Play_Sound(const std::string& snd_name);

@@ -40,6 +40,8 @@ struct NavigationState {
     std::int32_t remove_iobj = 0;
     bool i_box_move = true;
     bool ibox_moving = true;
+    // Taps on the bar's arrows while a scroll runs, each a row to go on (down positive).
+    std::int32_t i_box_pending = 0;
     float ibox_gap = 1;
     lk::Vec3 ibox_pos{0, 0, 0};
 
@@ -64,6 +66,7 @@ struct NavigationState {
         f(std::string_view("remove_iobj"), s.remove_iobj);
         f(std::string_view("i_box_move"), s.i_box_move);
         f(std::string_view("ibox_moving"), s.ibox_moving);
+        f(std::string_view("i_box_pending"), s.i_box_pending);
         f(std::string_view("ibox_gap"), s.ibox_gap);
         f(std::string_view("ibox_pos"), s.ibox_pos);
     }

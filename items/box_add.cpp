@@ -5,13 +5,18 @@
 
 #include "core/game_util.h"
 #include "core/global.h"
+#include "items/inventory_scroll.h"
 #include "items/item_motion.h"
 #include "items/item_nodes.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
 #include "platform/physics/box_collider.h"
+#include "platform/render/visuals.h"
 
 namespace {
+// An arrow with nothing beyond it is drawn faint: the bright one says where items are hidden.
+constexpr float kIdleArrowAlpha = 0.35f;
+
 // Slots still in the bar: one destroyed this frame stays a child until the frame ends.
 std::vector<lk::Node*> live_slots(lk::Node& boxes) {
     std::vector<lk::Node*> out;
@@ -40,9 +45,13 @@ void box_add::on_start() {
 }
 
 void box_add::on_tick(float) {
-    if (::Global::tween_val != 0 || !Global || !Global->Boxes || !Global->iBox) return;
+    if (!Global || !Global->Boxes) return;
+    scroll_pending();
+    show_arrows();
+    if (::Global::tween_val != 0 || !Global->iBox) return;
     if (shown_ == ::Global::inv_arr.values()) return;
     lk::log::debug("inventory bar rebuilt from inv_arr");
+    ::Global::i_box_pending = 0;
     for (lk::Node* slot : live_slots(*Global->Boxes))
         world().destroy(*slot);
     lk::Node& boxes = *Global->Boxes;
@@ -50,6 +59,25 @@ void box_add::on_tick(float) {
     const lk::Vec3 p = boxes.local_position();
     boxes.set_local_position({p.x, init_box_pos, p.z});
     rebuild();
+}
+
+void box_add::scroll_pending() {
+    std::int32_t& pending = ::Global::i_box_pending;
+    if (!::Global::i_box_move || pending == 0) return;
+    const bool down = pending > 0;
+    pending += down ? -1 : 1;
+    down ? Global->down_arw_fun() : Global->up_arw_fun();
+    if (::Global::i_box_move) pending = 0;  // the end of the strip: the rest are spent too
+}
+
+void box_add::show_arrows() {
+    lk::Node& canvas = game::canvas_of(*Global);
+    const std::pair<const char*, bool> arrows[] = {
+        {"inventory/i_btn/ipanel_up", items::bar_hides_above(*Global)},
+        {"inventory/i_btn/ipanel_down", items::bar_hides_below(*Global)}};
+    for (auto [path, more] : arrows)
+        if (lk::Node* arrow = items::at(&canvas, path))
+            if (auto* s = arrow->get<lk::Sprite>()) s->set_alpha(more ? 1.0f : kIdleArrowAlpha);
 }
 
 void box_add::rebuild() {
@@ -82,6 +110,7 @@ lk::Node* box_add::make_slot(int item, float y) {
 void box_add::add_btn1() {
     if (!Global) Global = items::find_global(world());
     if (!Global || !Global->Boxes) return;
+    ::Global::i_box_pending = 0;
     if (Global->Boxes->position().y >= 1.0f) {
         items::motion::move_local_y(*Global->Boxes, init_box_pos, 0.7f);
     }

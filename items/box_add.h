@@ -40,6 +40,10 @@ public:
     void i_remove_at(int position);
 
 private:
+    // A tap on an arrow that came while a scroll ran, now that the scroll has ended.
+    void scroll_pending();
+    // Each arrow bright when items are hidden beyond it, faint when not.
+    void show_arrows();
     void rebuild();
     // A new slot for `item` at local y; its icon shown and given a trigger collider.
     lk::Node* make_slot(int item, float y);

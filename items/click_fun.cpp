@@ -22,6 +22,7 @@ void Click_fun::reset_class_state() {
     Global = nullptr;
     clk_enable = 0;
     armed_by_ = nullptr;
+    arrow_cooling_ = false;
 }
 
 void Click_fun::on_start() {
@@ -33,8 +34,20 @@ bool Click_fun::lock_button() const {
 }
 
 void Click_fun::clk_enab_fun() {
-    clk_enable = 0;
     reset_scheduled_ = false;
+    arrow_cooling_ = false;
+    if (armed_by_) return;  // a bar arrow's press during the pause: its release ends it
+    clk_enable = 0;
+}
+
+bool Click_fun::bar_arrow() const {
+    const std::string& name = node().name();
+    return name == "ipanel_down" || name == "ipanel_up";
+}
+
+bool Click_fun::takes_this_tap() const {
+    // After a tap on the bar's arrows the pause is theirs alone: the next tap scrolls on.
+    return takes_tap() || (bar_arrow() && arrow_cooling_ && !armed_by_ && !Global::menu_open);
 }
 
 void Click_fun::disarm() {
@@ -62,7 +75,7 @@ bool Click_fun::takes_tap() {
 
 void Click_fun::on_pointer_down(const lk::PointerEvent&) {
     set_active(node().find_child("glow"), true);
-    if (!takes_tap()) return;
+    if (!takes_this_tap()) return;
     if (!Global) Global = Global::find(world());
     temp_scale = node().local_scale();
     animated_press_ = false;
@@ -106,7 +119,8 @@ void Click_fun::on_pointer_up(const lk::PointerEvent&) {
         rooms::stop_tweens(node());
         node().set_local_scale({0.7f, 0.7f, 1});
     }
-    if (clk_enable != 1 || !Global::mouse_enabled || armed_by_ != this || !Global) {
+    if (clk_enable != 1 || !(Global::mouse_enabled || (bar_arrow() && arrow_cooling_)) || armed_by_ != this ||
+        !Global) {
         disarm();
         return;
     }
@@ -124,6 +138,7 @@ void Click_fun::on_pointer_up(const lk::PointerEvent&) {
     Global->invoke("mouse_enab_fun", 0.2f);
     invoke("clk_enab_fun", 0.2f);
     reset_scheduled_ = true;
+    arrow_cooling_ = bar_arrow();
     Global->SaveGame();
 }
 

@@ -35,6 +35,10 @@ public:
 private:
     // The button whose accepted press still waits for its release.
     static inline lk::Ref<Click_fun> armed_by_;
+    // The pause after a click was made by a bar arrow: another arrow tap is taken in it.
+    static inline bool arrow_cooling_ = false;
+    bool bar_arrow() const;
+    bool takes_this_tap() const;
     bool lock_button() const;
     void perform(const std::string& name);
     void close_view();

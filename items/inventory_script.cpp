@@ -19,6 +19,9 @@
 #include "rooms/container_zoom.h"
 
 namespace {
+// How far above a finger a dragged icon rides, in its own heights.
+constexpr float kTouchLift = 1.25f;
+
 bool contains(const std::string& s, const char* part) {
     return s.find(part) != std::string::npos;
 }
@@ -161,6 +164,38 @@ void Inventory_Script::on_pointer_down(const lk::PointerEvent& e) {
     if (!::Global::inner_open && open_container(*n)) return;
     const lk::Vec3 p = node().position();
     offset = {p.x - e.world.x, p.y - e.world.y, p.z - screenPoint.z};
+    float lift = 0;
+    if (e.touch) {
+        // A fingertip is twice the icon: the icon rides above it, centred, so both it and the
+        // target under the finger stay in sight.
+        const auto* sprite = node().get<lk::Sprite>();
+        lift = kTouchLift * (sprite ? sprite->local_size().y * node().lossy_scale().y : 0.5f);
+        offset = {0, lift, p.z - screenPoint.z};
+    }
+    begin_probe(lift);
+}
+
+void Inventory_Script::begin_probe(float lift) {
+    auto* box = node().get<lk::BoxCollider>();
+    if (!box) return;
+    if (!probing_) {
+        rest_size_ = box->size();
+        rest_offset_ = box->offset();
+    }
+    probing_ = true;
+    const lk::Vec3 s = node().local_scale();
+    const lk::Vec3 world = node().lossy_scale();
+    box->set_size({s.x != 0 ? 0.5f / s.x : 0.5f, s.y != 0 ? 0.5f / s.y : 0.5f});
+    box->set_offset({0, world.y != 0 ? -lift / world.y : 0});
+}
+
+void Inventory_Script::end_probe() {
+    if (!probing_) return;
+    probing_ = false;
+    if (auto* box = node().get<lk::BoxCollider>()) {
+        box->set_size(rest_size_);
+        box->set_offset(rest_offset_);
+    }
 }
 
 void Inventory_Script::follow(lk::Vec2 pointer) {
@@ -275,6 +310,10 @@ void Inventory_Script::resolve_key(int item) {
 }
 
 void Inventory_Script::on_pointer_up(const lk::PointerEvent&) {
+    // The probe found the target while the drag ran; the release itself needs only its place.
+    const lk::BoxCollider* box = node().get<lk::BoxCollider>();
+    const lk::Vec2 probe = box ? box->world_center() : node().position().xy();
+    end_probe();
     if (::Global::menu_open || node().name() == "0") return;
     if (!dragging && !::Global::mouse_enabled) return;
     if (!Global) Global = items::find_global(world());
@@ -286,8 +325,7 @@ void Inventory_Script::on_pointer_up(const lk::PointerEvent&) {
 
     // A release in the frame of the last move comes before the trigger report: ask the physics.
     if (!hitted || !hit_node) {
-        const lk::Vec3 p = node().position();
-        for (lk::BoxCollider* c : world().physics().colliders_at(p.xy())) {
+        for (lk::BoxCollider* c : world().physics().colliders_at(probe)) {
             if (&c->node() != &node() && c->node().tag == "Finish") {
                 hitted = true;
                 hit_node = &c->node();

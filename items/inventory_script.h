@@ -57,6 +57,11 @@ public:
 private:
     bool open_container(int item);
     void follow(lk::Vec2 pointer_world);
+    // While dragged, the icon's collider shrinks to a drop probe of the bar's own icon size, under
+    // the pointer: the drop goes by where the finger is, not by the larger box it is pressed by, nor
+    // by the picture raised above a finger. The release puts the box back.
+    void begin_probe(float lift);
+    void end_probe();
     void resolve_single(int item);
     void resolve_multi(lk::Node& grand, int item);
     void resolve_key(int item);
@@ -66,6 +71,8 @@ private:
 
     // The hit flag that the completion of the last target set; cleared flags mean a new game.
     static inline int end_flag_ = -1;
+    bool probing_ = false;
+    lk::Vec2 rest_size_{}, rest_offset_{};
 };
 
 // The completion page (the root's child "AndroidComplete"), set up when it is first shown.

@@ -1,4 +1,8 @@
 // The inventory bar's scroll buttons: the work of Global's operations the bar's arrows call.
+#include "items/inventory_scroll.h"
+
+#include <algorithm>
+
 #include "core/game_util.h"
 #include "core/global.h"
 #include "items/inventory_link.h"
@@ -9,6 +13,8 @@
 namespace {
 // One slot in Boxes' parent, where Boxes is scaled 100.
 constexpr float kScrollStep = 121.0f;
+// Taps kept while a scroll runs: more than a player can see coming is a slip.
+constexpr std::int32_t kMostPending = 4;
 
 lk::Node* canvas_of(Global& g) {
     return &game::canvas_of(g);
@@ -27,27 +33,42 @@ std::vector<lk::Node*> live_children(lk::Node& n) {
         if (!c->destroy_pending()) out.push_back(c.get());
     return out;
 }
+
+// A tap that comes while a scroll runs waits for it, so that every tap scrolls a row.
+bool keep_for_later(std::int32_t row) {
+    if (Global::i_box_move) return false;
+    Global::i_box_pending = std::clamp(Global::i_box_pending + row, -kMostPending, kMostPending);
+    return true;
+}
 }  // namespace
 
 namespace items {
 
-void InventoryCalls::down_arw_fun(Global& g) {
-    if (!Global::i_box_move || Global::inv_arr.size() <= 10 || !g.Boxes) return;
+bool bar_hides_below(Global& g) {
+    if (Global::inv_arr.size() <= 10 || !g.Boxes) return false;
     lk::Node* bottom = items::at(canvas_of(g), "inventory/i_btn/bot_limit");
     std::vector<lk::Node*> slots = live_children(*g.Boxes);
-    if (!bottom || slots.size() <= 5) return;
+    if (!bottom || slots.size() <= 5) return false;
     const float limit = bottom->position().y;
-    if (limit < slots[5]->position().y || limit < slots[0]->position().y) return;
-    scroll_by(g, kScrollStep);
+    return !(limit < slots[5]->position().y || limit < slots[0]->position().y);
+}
+
+bool bar_hides_above(Global& g) {
+    if (!g.Boxes) return false;
+    lk::Node* top = items::at(canvas_of(g), "inventory/i_btn/up_limit");
+    std::vector<lk::Node*> slots = live_children(*g.Boxes);
+    if (!top || slots.empty()) return false;
+    return !(top->position().y > slots.back()->position().y);
+}
+
+void InventoryCalls::down_arw_fun(Global& g) {
+    if (keep_for_later(1)) return;
+    if (bar_hides_below(g)) scroll_by(g, kScrollStep);
 }
 
 void InventoryCalls::up_arw_fun(Global& g) {
-    if (!Global::i_box_move || !g.Boxes) return;
-    lk::Node* top = items::at(canvas_of(g), "inventory/i_btn/up_limit");
-    std::vector<lk::Node*> slots = live_children(*g.Boxes);
-    if (!top || slots.empty()) return;
-    if (top->position().y > slots.back()->position().y) return;
-    scroll_by(g, -kScrollStep);
+    if (keep_for_later(-1)) return;
+    if (bar_hides_above(g)) scroll_by(g, -kScrollStep);
 }
 
 }  // namespace items

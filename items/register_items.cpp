@@ -6,6 +6,7 @@
 #include "items/box_add.h"
 #include "items/click_fun.h"
 #include "items/door_script.h"
+#include "items/drop_mark.h"
 #include "items/enum_field.h"
 #include "items/hit_script.h"
 #include "items/inventory_link.h"
@@ -41,6 +42,7 @@ void register_items_components() {
                           &Object_Collect::appear_effect, 0, 4);
     reg.add<box_add>("box_add");
     reg.add<Inventory_Script>("Inventory_Script");
+    reg.add<DropMark>("DropMark");
     reg.add<AndroidComplete>("AndroidComplete");
     reg.add<Door_script>("Door_script");
     reg.add<Click_fun>("Click_fun");

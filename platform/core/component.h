@@ -25,6 +25,7 @@ struct PointerEvent {
     Vec2 window;  // window pixels
     Vec2 world;   // world units
     int button = 0;
+    bool touch = false;  // a finger on a touch screen, not a mouse
 };
 
 class Component : public Object {

@@ -101,7 +101,7 @@ void Input::route(const Event& e) {
         return;
     }
     pointer_ = e.px;
-    PointerEvent ev{e.px, to_world(e.px), e.button};
+    PointerEvent ev{e.px, to_world(e.px), e.button, touches_ > 0};
     switch (e.kind) {
         case Kind::down: {
             if (e.button != 0) return;

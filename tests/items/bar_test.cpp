@@ -84,7 +84,7 @@ TEST_F(Bar, TheDownArrowScrollsOnlyWithMoreThanTenEntriesAndOneStepAtATime) {
         go_live();
         const float y0 = g->Boxes->local_position().y;
         g->down_arw_fun();
-        g->down_arw_fun();  // a second press during the scroll does nothing
+        g->down_arw_fun();  // a second press waits for the scroll, then finds the end of the strip
         run_for(0.7f);
         EXPECT_NEAR(g->Boxes->local_position().y, c.scrolls ? y0 + 121 : y0, 1e-3);
         EXPECT_TRUE(Global::i_box_move);
