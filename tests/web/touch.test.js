@@ -19,8 +19,6 @@ after(async () => {
 
 async function newGame(page) {
   await h.ready(page);
-  await page.waitForSelector('#ad:not([hidden])');
-  await h.closeAd(page);
   await h.tap(page, page, 'Title/Play_Page/New');
   await h.until(page, 'active Title/inst', 'true');
   await h.tap(page, page, 'Title/inst/Start');
