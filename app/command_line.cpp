@@ -45,6 +45,7 @@ fs::path executable_dir() {
 struct Plan {
     Options options;
     SettingsFile file;
+    std::string settings_path;  // "" : none read
     std::string content_dir;
     std::string scene;
 };
@@ -95,7 +96,14 @@ int run_game(const Plan& p, std::ostream& out, std::ostream& err) {
     std::error_code ec;
     fs::create_directories(cfg.settings.data_dir, ec);
     if (!is_dir(cfg.settings.data_dir)) {
-        err << "latchkey: cannot create the data folder " << cfg.settings.data_dir << "\n";
+        // Named as the user gave it, so the message points at the setting to change.
+        std::string given = !o.data_dir.empty() ? "--data-dir"
+                            : p.file.data_dir   ? p.settings_path + ": data_dir"
+                                                : "the default data folder";
+        std::error_code kind_ec;
+        bool taken = fs::exists(fs::symlink_status(cfg.settings.data_dir, kind_ec));
+        err << "latchkey: " << given << ": cannot use " << cfg.settings.data_dir << " as the data folder: "
+            << (taken ? std::string("something that is not a folder is there") : ec.message()) << "\n";
         return 1;
     }
     // A second copy on the same folder would save over the first one's game.
@@ -263,11 +271,14 @@ int run_command_line(const std::vector<std::string>& args, std::ostream& out, st
         settings_path = (fs::path(p.content_dir) / "settings.json").string();
     if (!settings_path.empty()) {
         SettingsFileResult s = read_settings_file(settings_path);
+        for (auto& w : s.warnings)
+            log::warning(w);
         if (!s.ok()) {
             err << "latchkey: " << s.error << "\n";
             return 2;
         }
         p.file = s.settings;
+        p.settings_path = settings_path;
     }
 
     std::string shipped = p.content_dir.empty() ? std::string("content/scenes/main.json")

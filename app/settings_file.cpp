@@ -2,15 +2,67 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <set>
 
+#include "app/service_settings.h"
 #include "platform/core/settings.h"
 #include "platform/files/bounded_file.h"
-#include "platform/log/log.h"
 
 namespace lk {
 
 namespace {
 using nlohmann::json;
+
+// The parser keeps the last value of a key written twice; the author likely meant something else.
+class RepeatedKeys : public nlohmann::json_sax<json> {
+public:
+    std::vector<std::string> repeated;  // "services/remote_table.host"
+
+    bool null() override { return value(); }
+    bool boolean(bool) override { return value(); }
+    bool number_integer(number_integer_t) override { return value(); }
+    bool number_unsigned(number_unsigned_t) override { return value(); }
+    bool number_float(number_float_t, const string_t&) override { return value(); }
+    bool string(string_t&) override { return value(); }
+    bool binary(binary_t&) override { return value(); }
+    bool start_object(std::size_t) override {
+        frames_.push_back({true, {}, {}});
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        frames_.push_back({false, {}, {}});
+        return true;
+    }
+    bool end_object() override { return end(); }
+    bool end_array() override { return end(); }
+    bool key(string_t& k) override {
+        Frame& top = frames_.back();
+        top.key = k;
+        if (!top.keys.insert(k).second) {
+            std::string path;
+            for (auto& f : frames_)
+                if (f.object) path += (path.empty() ? "" : "/") + f.key;
+            repeated.push_back(path);
+        }
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+private:
+    struct Frame {
+        bool object;
+        std::set<std::string> keys;
+        std::string key;
+    };
+    bool value() { return true; }
+    bool end() {
+        frames_.pop_back();
+        return true;
+    }
+    std::vector<Frame> frames_;
+};
 
 std::string resolve(const std::string& base, const std::string& p) {
     if (p.empty() || base.empty() || std::filesystem::path(p).is_absolute()) return p;
@@ -34,6 +86,10 @@ SettingsFileResult parse_settings_text(const std::string& text, const std::strin
         r.error = label + ": " + key + ": " + why;
         return r;
     };
+    RepeatedKeys repeats;
+    json::sax_parse(text, &repeats);
+    for (auto& key : repeats.repeated)
+        r.warnings.push_back(label + ": " + key + ": written more than once; the last value is used");
     SettingsFile& s = r.settings;
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const std::string& key = it.key();
@@ -82,10 +138,12 @@ SettingsFileResult parse_settings_text(const std::string& text, const std::strin
             for (auto e = v.begin(); e != v.end(); ++e) {
                 if (!e.value().is_string()) return fail("services/" + e.key(), "expected a string");
                 s.services[e.key()] = e.value().get<std::string>();
+                if (std::string why = check_service_setting(e.key(), s.services[e.key()]); !why.empty())
+                    r.warnings.push_back(label + ": services/" + e.key() + ": " + why);
             }
         } else {
             // A newer build's key: keep going, but say so.
-            log::warning(label + ": unknown key '" + key + "' ignored");
+            r.warnings.push_back(label + ": " + key + ": unknown key; it is ignored");
         }
     }
     return r;

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lk {
 
@@ -27,6 +28,9 @@ struct SettingsFile {
 struct SettingsFileResult {
     SettingsFile settings;
     std::string error;  // "" when the file is good; names the file and the key
+    // Doubtful but usable: a key written twice, a key or service name nothing reads, a service value
+    // the game cannot use. Each names the file and the key; the caller logs them.
+    std::vector<std::string> warnings;
     bool ok() const { return error.empty(); }
 };
 

@@ -166,6 +166,8 @@ int main() {
     if (FILE* probe = std::fopen(kSettings, "rb")) {
         std::fclose(probe);
         lk::SettingsFileResult file = lk::read_settings_file(kSettings);
+        for (auto& w : file.warnings)
+            lk::log::warning(w);
         if (file.ok())
             config.settings.services = file.settings.services;
         else

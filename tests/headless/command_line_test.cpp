@@ -198,6 +198,21 @@ TEST_F(CommandLine, HeadlessScreenshotsAreDrawnOffscreen) {
 }
 #endif
 
+TEST_F(CommandLine, ADataFolderThatIsAFileIsNamedWhereItWasGiven) {
+    std::string file = write("not_a_folder", "x");
+    std::string settings = write("s.json", R"({"data_dir": "not_a_folder"})");
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--settings", settings}, "latchkey: " + settings + ": data_dir: cannot use " + file},
+        {{"--data-dir", file}, "latchkey: --data-dir: cannot use " + file},
+    };
+    for (auto& [args, said] : cases) {
+        std::vector<std::string> all = {"--headless", "--scene", fixture("clock.json")};
+        all.insert(all.end(), args.begin(), args.end());
+        EXPECT_EQ(run(all), 1);
+        EXPECT_EQ(err.str(), said + " as the data folder: something that is not a folder is there\n");
+    }
+}
+
 TEST_F(CommandLine, ARunWhoseSaveCannotBeWrittenSaysWhyAndExits1) {
     std::string scene = std::string(LATCHKEY_FIXTURES) + "/check/tiny_game.json";
     std::string said = lk::test::with_file_size_limit(256, [&] {

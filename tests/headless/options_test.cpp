@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "app/service_settings.h"
 #include "app/settings_file.h"
 
 using namespace lk;
@@ -109,6 +116,65 @@ TEST(SettingsFile, ReadsKeysAndResolvesPathsFromItsFolder) {
     EXPECT_EQ(*r.settings.window_width, 800);
     EXPECT_EQ(*r.settings.window_height, 360);
     EXPECT_EQ(*r.settings.title, "T");
+}
+
+TEST(SettingsFile, DoubtfulKeysAndValuesAreWarnedAboutWithTheirKey) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> warnings;
+    };
+    const std::vector<Case> cases = {
+        {R"({"title": "a", "title": "b"})",
+         {"s.json: title: written more than once; the last value is used"}},
+        {R"({"services": {"push.app_id": "a", "push.app_id": "b"}})",
+         {"s.json: services/push.app_id: written more than once; the last value is used"}},
+        {R"({"future_key": 1})", {"s.json: future_key: unknown key; it is ignored"}},
+        {R"({"services": {"remote_table.hots": "https://x.example"}})",
+         {"s.json: services/remote_table.hots: no part of the game reads this name; it is ignored"}},
+        {R"({"services": {"remote_table.timeout_seconds": "abc"}})",
+         {"s.json: services/remote_table.timeout_seconds: expected seconds above 0 up to 120, got \"abc\"; "
+          "the default is used"}},
+        {R"({"services": {"remote_table.timeout_seconds": "0"}})",
+         {"s.json: services/remote_table.timeout_seconds: expected seconds above 0 up to 120, got \"0\"; "
+          "the default is used"}},
+        {R"({"services": {"house_ads.rewarded_seconds": "601"}})",
+         {"s.json: services/house_ads.rewarded_seconds: expected seconds from 0 to 600, got \"601\"; the "
+          "default is used"}},
+        {R"({"services": {"aids.hint_markers": "no"}})",
+         {"s.json: services/aids.hint_markers: expected \"on\" or \"off\", got \"no\"; it counts as on"}},
+        {R"({"services": {"remote_table.timeout_seconds": "2.5", "house_ads.rewarded_seconds": "0",
+                          "aids.hint_markers": "off", "menus.brand2.developer_page": "x", "more_games.link6": "y"}})",
+         {}},
+    };
+    for (auto& c : cases) {
+        auto r = parse_settings_text(c.text, "s.json", "");
+        EXPECT_TRUE(r.ok()) << c.text << ": " << r.error;
+        EXPECT_EQ(r.warnings, c.warnings) << c.text;
+    }
+}
+
+TEST(SettingsFile, EveryServiceNameTheGameReadsIsKnown) {
+    // A name read in the code but missing here would be warned about as nothing's.
+    std::set<std::string> known;
+    for (auto& n : known_service_settings())
+        known.insert(n);
+    const std::regex read(R"re(service\("([a-z_]+\.[a-z_0-9.]+)"\s*,)re");
+    int found = 0;
+    for (auto& e : std::filesystem::recursive_directory_iterator(LATCHKEY_SOURCE_DIR)) {
+        std::string path = e.path().string();
+        if (e.path().extension() != ".cpp" || path.find("/build") != std::string::npos ||
+            path.find("/tests/") != std::string::npos)
+            continue;
+        std::ifstream in(e.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string s = text.str();
+        for (std::sregex_iterator m(s.begin(), s.end(), read), end; m != end; ++m) {
+            ++found;
+            EXPECT_TRUE(known.count((*m)[1].str())) << (*m)[1].str() << " read in " << path;
+        }
+    }
+    EXPECT_GT(found, 0);
 }
 
 TEST(SettingsFile, BadValuesAreLocated) {
