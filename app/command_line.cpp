@@ -1,9 +1,12 @@
 #include "app/command_line.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+
 #include <iostream>
+#include <sstream>
 
 #include "app/backend_factory.h"
 #include "app/content_tools.h"
@@ -14,6 +17,7 @@
 #include "app/register_components.h"
 #include "app/settings_file.h"
 #include "backends/headless/replay.h"
+#include "platform/files/bounded_file.h"
 #include "platform/log/log.h"
 #include "platform/scene/content_check.h"
 #include "platform/scene/loader.h"
@@ -300,7 +304,16 @@ int run_command_line(const std::vector<std::string>& args, std::ostream& out, st
 int run_command_line(int argc, char** argv) {
     install_quit_signals();
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return run_command_line(args, std::cout, std::cerr);
+    // The output is written in one go at the end, so a write that fails (a full disk, a closed
+    // pipe) is seen with its reason: a listing or graph cut short is not a success.
+    std::ostringstream out;
+    int code = run_command_line(args, out, std::cerr);
+    std::string why;
+    if (!write_all(STDOUT_FILENO, out.str(), why)) {
+        std::cerr << "latchkey: cannot write the output: " << why << "\n";
+        return code != 0 ? code : 1;
+    }
+    return code;
 }
 
 }  // namespace lk

@@ -1,13 +1,13 @@
 #include "app/content_tools.h"
 
-#include <cstdio>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <sstream>
 
 #include "core/progress_model.h"
 #include "platform/core/registry.h"
+#include "platform/files/bounded_file.h"
 #include "platform/scene/content_check.h"
 #include "platform/scene/loader.h"
 #if !defined(__EMSCRIPTEN__)
@@ -23,17 +23,22 @@ namespace lk {
 
 namespace {
 
-// Graphviz's dot, run directly (no shell) with the paths as plain arguments. False when it is not
-// installed or fails.
-bool render_svg(const std::string& dot_file, const std::string& svg_file, std::string& why) {
+enum class Drawn { yes, no_dot, failed };
+
+// A path as a program's argument: one starting with '-' would be taken for an option.
+std::string as_argument(const std::string& path) {
+    return !path.empty() && path[0] == '-' ? "./" + path : path;
+}
+
+// Graphviz's dot, run directly (no shell) with the paths as plain arguments.
+Drawn render_svg(const std::string& dot_file, const std::string& svg_file, std::string& why) {
 #if defined(__EMSCRIPTEN__)
     (void)dot_file;
     (void)svg_file;
     why = "no programs can be run here";
-    return false;
+    return Drawn::no_dot;
 #else
-    std::string out_arg = "-o" + svg_file;
-    std::vector<std::string> args = {"dot", "-Tsvg", out_arg, dot_file};
+    std::vector<std::string> args = {"dot", "-Tsvg", "-o" + as_argument(svg_file), as_argument(dot_file)};
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -41,16 +46,27 @@ bool render_svg(const std::string& dot_file, const std::string& svg_file, std::s
     pid_t pid = 0;
     if (posix_spawnp(&pid, "dot", nullptr, nullptr, argv.data(), environ) != 0) {
         why = "Graphviz's dot is not installed";
-        return false;
+        return Drawn::no_dot;
     }
     int status = 0;
-    if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        why = WIFEXITED(status) && WEXITSTATUS(status) == 127 ? "Graphviz's dot is not installed"
-                                                              : "dot failed";
-        return false;
+    if (waitpid(pid, &status, 0) < 0) {
+        why = "dot failed: " + errno_text(errno);
+        return Drawn::failed;
     }
-    return true;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return Drawn::yes;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
+        why = "Graphviz's dot is not installed";
+        return Drawn::no_dot;
+    }
+    why = WIFEXITED(status) ? "dot failed with exit code " + std::to_string(WEXITSTATUS(status))
+                            : "dot failed: ended by signal " + std::to_string(WTERMSIG(status));
+    return Drawn::failed;
 #endif
+}
+
+bool same_file(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    return fs::equivalent(a, b, ec) || a.lexically_normal() == b.lexically_normal();
 }
 
 std::string number_text(float v) {
@@ -136,6 +152,20 @@ void print_fields(std::ostream& out, const std::vector<FieldInfo>& fields, void*
 
 int run_graph(const std::string& scene, const std::string& content_dir, const std::string& out_path,
               std::ostream& out, std::ostream& err) {
+    fs::path svg = fs::path(out_path).replace_extension(".svg");
+    if (!out_path.empty()) {
+        // Both files are written over: neither may be the other, nor the scene.
+        std::string clash = same_file(svg, out_path) ? "its SVG would be written over it"
+                            : same_file(out_path, scene) || same_file(svg, scene)
+                                ? "that would write over the scene"
+                                : "";
+        if (!clash.empty()) {
+            err << "latchkey: --out " << out_path << ": the DOT goes there and its SVG beside it as "
+                << svg.string() << "; " << clash << " (name the DOT file such as "
+                << fs::path(out_path).replace_extension(".dot").string() << ")\n";
+            return 2;
+        }
+    }
     SceneLoadResult loaded = load_scene_file(scene);
     if (!loaded.ok()) {
         for (auto& e : loaded.errors)
@@ -147,30 +177,33 @@ int run_graph(const std::string& scene, const std::string& content_dir, const st
         run_content_checks(*loaded.root, loaded.sources, scene, content_dir, [&](ContentCheck& check) {
             dot = content::progress_dot(content::progress_model(check), fs::path(scene).filename().string());
         });
+    int code = errors.empty() ? 0 : 1;
     if (out_path.empty()) {
         out << dot;
     } else {
-        std::ofstream f(out_path, std::ios::binary);
-        f << dot;
-        if (!f) {
-            err << "latchkey: cannot write " << out_path << "\n";
+        std::string why;
+        if (!write_whole_file(out_path, dot, why)) {
+            err << "latchkey: cannot write " << out_path << ": " << why << "\n";
             return 1;
         }
-        f.close();
-        fs::path svg = fs::path(out_path).replace_extension(".svg");
-        std::string why;
-        if (render_svg(out_path, svg.string(), why))
-            out << out_path << ", " << svg.string() << "\n";
-        else
-            out << out_path << " (no SVG: " << why << ")\n";
+        switch (render_svg(out_path, svg.string(), why)) {
+            case Drawn::yes:
+                out << out_path << ", " << svg.string() << "\n";
+                break;
+            case Drawn::no_dot:
+                out << out_path << " (no SVG: " << why << ")\n";
+                break;
+            case Drawn::failed:
+                err << "latchkey: " << svg.string() << " not drawn: " << why << "\n";
+                code = 1;
+                break;
+        }
     }
     for (auto& e : errors)
         err << e.text() << "\n";
-    if (!errors.empty()) {
+    if (!errors.empty())
         err << scene << ": " << errors.size() << (errors.size() == 1 ? " error\n" : " errors\n");
-        return 1;
-    }
-    return 0;
+    return code;
 }
 
 int run_components(std::ostream& out) {

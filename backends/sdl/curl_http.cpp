@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "backends/sdl/libraries.h"
 #include "platform/log/log.h"
@@ -19,8 +20,11 @@ const HttpLibrary& curl() {
 struct CurlHttp::Transfer {
     CURL* easy = nullptr;
     Done done;
+    std::string url;
     std::string body;
     std::size_t max_bytes = 0;
+    int redirects = 0;
+    std::chrono::steady_clock::time_point deadline;
     bool too_large = false;
     std::string logged_url;  // without query values: they may hold keys
     char error[CURL_ERROR_SIZE] = {};
@@ -32,6 +36,8 @@ struct CurlHttp::Transfer {
 
 namespace {
 
+constexpr int kMaxRedirects = 5;
+
 std::size_t write_body(char* data, std::size_t size, std::size_t count, void* user) {
     auto* t = static_cast<CurlHttp::Transfer*>(user);
     std::size_t n = size * count;
@@ -41,6 +47,30 @@ std::size_t write_body(char* data, std::size_t size, std::size_t count, void* us
     }
     t->body.append(data, n);
     return n;
+}
+
+// An address's scheme, host and port, as libcurl reads them; "" when it cannot read the address.
+std::string origin_of(const std::string& url) {
+    CURLU* u = curl().url();
+    if (!u) return "";
+    std::string out;
+    char *scheme = nullptr, *host = nullptr, *port = nullptr;
+    if (curl().url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl().url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl().url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+        curl().url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK)
+        out = std::string(scheme) + "://" + host + ":" + port;
+    curl().free(scheme);
+    curl().free(host);
+    curl().free(port);
+    curl().url_cleanup(u);
+    return out;
+}
+
+long remaining_ms(const CurlHttp::Transfer& t) {
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(t.deadline - std::chrono::steady_clock::now());
+    return std::max<long>(1, static_cast<long>(left.count()));
 }
 
 }  // namespace
@@ -67,6 +97,7 @@ CurlHttp::~CurlHttp() {
 void CurlHttp::get(const Request& request, Done done) {
     auto t = std::make_unique<Transfer>();
     t->done = std::move(done);
+    t->url = request.url;
     t->max_bytes = request.max_bytes;
     t->logged_url = redact_url(request.url);
     t->easy = start() ? curl().easy_init() : nullptr;
@@ -81,11 +112,12 @@ void CurlHttp::get(const Request& request, Done done) {
     }
     CURL* e = t->easy;
     auto timeout_ms = static_cast<long>(std::max(0.001, request.timeout_seconds) * 1000);
+    t->deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     curl().easy_setopt(e, CURLOPT_URL, request.url.c_str());
     curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl().easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    // Redirects are followed here, one at a time, and only within the origin asked: an answer from
+    // another host, or over plain http where https was asked, is no answer from the server meant.
+    curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
     curl().easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl().easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!ca_file.empty()) curl().easy_setopt(e, CURLOPT_CAINFO, ca_file.c_str());
@@ -135,6 +167,32 @@ void CurlHttp::poll() {
         long status = 0;
         curl().easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
         r.status = static_cast<int>(status);
+        char* location = nullptr;
+        if (code == CURLE_OK && status >= 300 && status <= 399)
+            curl().easy_getinfo(e, CURLINFO_REDIRECT_URL, &location);
+        if (location && !t->too_large) {
+            std::string next = location;
+            if (origin_of(next).empty() || origin_of(next) != origin_of(t->url)) {
+                r.error = "redirected to another origin (" + redact_url(next) + ")";
+            } else if (++t->redirects > kMaxRedirects) {
+                r.error = "too many redirects";
+            } else {
+                t->url = next;
+                t->body.clear();
+                curl().easy_setopt(e, CURLOPT_URL, t->url.c_str());
+                curl().easy_setopt(e, CURLOPT_TIMEOUT_MS, remaining_ms(*t));
+                if (curl().multi_add_handle(multi_, e) == CURLM_OK) {
+                    transfers_.emplace(e, std::move(t));
+                    continue;
+                }
+                r.error = "the HTTP client refused the request";
+            }
+            log::debug("http get " + t->logged_url + ": " + r.error);
+            answers.push_back([done = std::move(t->done), r = std::move(r)] {
+                if (done) done(r);
+            });
+            continue;
+        }
         if (t->too_large || code == CURLE_FILESIZE_EXCEEDED) {
             r.error = "too large";
         } else if (code == CURLE_OPERATION_TIMEDOUT) {

@@ -9,6 +9,7 @@
 #include "backends/sdl/libraries.h"
 #include "backends/sdl/overlay.h"
 #include "backends/sdl/painter.h"
+#include "backends/sdl/png_file.h"
 #include "backends/sdl/services.h"
 #include "backends/sdl/state.h"
 #include "platform/input/input.h"
@@ -443,18 +444,21 @@ void Desktop::render(World& world) {
     impl_->render(world);
 }
 
-bool Desktop::write_png(const std::string& path) {
-    if (!impl_->drawn) return false;
+bool Desktop::write_png(const std::string& path, std::string& error) {
+    if (!impl_->drawn) {
+        error = "no frame has been drawn";
+        return false;
+    }
     // After a present the window's back buffer may hold anything: the last frame is drawn again.
     Vec2 size = impl_->drawn_size;
     impl_->draw(impl_->last_list, impl_->panels_now(), size);
     SDL_Rect all{0, 0, static_cast<int>(size.x), static_cast<int>(size.y)};
     SurfacePtr s = impl_->read(all);
-    if (!s || img::save_png(s.get(), path.c_str()) != 0) {
-        log::error("could not write " + path + ": " + SDL_GetError());
+    if (!s) {
+        error = std::string("the frame could not be read: ") + SDL_GetError();
         return false;
     }
-    return true;
+    return write_png_file(*s, path, error);
 }
 
 void Desktop::wait_for_next_frame() {

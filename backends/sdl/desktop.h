@@ -41,7 +41,7 @@ public:
     // Draws the frame into the window and presents it, when it differs from the last one drawn.
     void render(World& world);
     // The last rendered frame as a PNG file.
-    bool write_png(const std::string& path);
+    bool write_png(const std::string& path, std::string& error);
     // Paces the loop: vsync when something moves, a blocking wait when the screen is idle.
     void wait_for_next_frame();
     // A monotonic clock in seconds, for frame dt.

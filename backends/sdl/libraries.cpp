@@ -46,7 +46,7 @@ struct ImageLibrary {
     decltype(&IMG_LoadJPG_RW) load_jpg;
     decltype(&IMG_LoadSVG_RW) load_svg;
     decltype(&IMG_LoadSizedSVG_RW) load_sized_svg;
-    decltype(&IMG_SavePNG) save_png;
+    decltype(&IMG_SavePNG_RW) save_png;
 };
 
 const ImageLibrary* images() {
@@ -61,7 +61,7 @@ const ImageLibrary* images() {
                        bind(l, "IMG_LoadPNG_RW", t.load_png) && bind(l, "IMG_LoadJPG_RW", t.load_jpg) &&
                        bind(l, "IMG_LoadSVG_RW", t.load_svg) &&
                        bind(l, "IMG_LoadSizedSVG_RW", t.load_sized_svg) &&
-                       bind(l, "IMG_SavePNG", t.save_png) && (init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+                       bind(l, "IMG_SavePNG_RW", t.save_png) && (init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
             });
         if (ok) ready = &table;
     });
@@ -122,9 +122,11 @@ SDL_Surface* load_sized_svg(SDL_RWops* rw, int width, int height) {
     const ImageLibrary* l = images();
     return l ? l->load_sized_svg(rw, width, height) : nullptr;
 }
-int save_png(SDL_Surface* surface, const char* file) {
+int save_png(SDL_Surface* surface, SDL_RWops* rw, int free_destination) {
     const ImageLibrary* l = images();
-    return l ? l->save_png(surface, file) : -1;
+    if (l) return l->save_png(surface, rw, free_destination);
+    if (free_destination) SDL_RWclose(rw);
+    return -1;
 }
 }  // namespace img
 
@@ -165,7 +167,10 @@ const HttpLibrary* http_library() {
                    bind(l, "curl_easy_init", t.easy_init) && bind(l, "curl_easy_cleanup", t.easy_cleanup) &&
                    bind(l, "curl_easy_setopt", t.easy_setopt) &&
                    bind(l, "curl_easy_getinfo", t.easy_getinfo) &&
-                   bind(l, "curl_easy_strerror", t.easy_strerror) && init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+                   bind(l, "curl_easy_strerror", t.easy_strerror) && bind(l, "curl_url", t.url) &&
+                   bind(l, "curl_url_set", t.url_set) && bind(l, "curl_url_get", t.url_get) &&
+                   bind(l, "curl_url_cleanup", t.url_cleanup) && bind(l, "curl_free", t.free) &&
+                   init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
         });
         if (ok) ready = &table;
     });

@@ -18,7 +18,7 @@ SDL_Surface* load_png(SDL_RWops* rw);
 SDL_Surface* load_jpg(SDL_RWops* rw);
 SDL_Surface* load_svg(SDL_RWops* rw);
 SDL_Surface* load_sized_svg(SDL_RWops* rw, int width, int height);
-int save_png(SDL_Surface* surface, const char* file);
+int save_png(SDL_Surface* surface, SDL_RWops* rw, int free_destination);
 }  // namespace img
 
 namespace ttf {
@@ -40,6 +40,11 @@ struct HttpLibrary {
     decltype(&curl_easy_setopt) easy_setopt;
     decltype(&curl_easy_getinfo) easy_getinfo;
     decltype(&curl_easy_strerror) easy_strerror;
+    decltype(&curl_url) url;
+    decltype(&curl_url_set) url_set;
+    decltype(&curl_url_get) url_get;
+    decltype(&curl_url_cleanup) url_cleanup;
+    decltype(&curl_free) free;
 };
 // libcurl, globally started; null when it cannot be opened.
 const HttpLibrary* http_library();

@@ -27,9 +27,7 @@ public:
     bool screenshot(World& world, const std::string& path, std::string& error) override {
         // Offscreen frames are not drawn as they run; draw the current one now.
         if (offscreen_) desktop_->render(world);
-        if (desktop_->write_png(path)) return true;
-        error = "could not write the PNG";
-        return false;
+        return desktop_->write_png(path, error);
     }
 
     void wait_for_next_frame() override {

@@ -1,6 +1,9 @@
 // The authoring commands as an author runs them: check, graph and components.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -71,6 +74,118 @@ TEST(Tools, GraphDrawsStepsAndFactsWithUnreachableStepsInRed) {
     EXPECT_NE(text.find("\"shown_Bg1/shelf\" [label=\"\\\"Bg1/shelf\\\" shown\", shape=ellipse, color=red"),
               std::string::npos)
         << text;
+}
+
+namespace {
+
+// A stand-in for Graphviz's dot on the PATH: it notes its arguments, writes the file after "-o" when
+// told to succeed, and ends with the given code.
+struct FakeDot {
+    std::string dir, args_file, old_path;
+    explicit FakeDot(const std::string& base, int exit_code)
+        : dir(base + "/bin"), args_file(base + "/dot.args") {
+        std::filesystem::create_directories(dir);
+        std::ofstream script(dir + "/dot");
+        script << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << args_file << "'\n"
+               << "for a in \"$@\"; do case \"$a\" in -o*) echo '<svg/>' > \"${a#-o}\";; esac; done\n"
+               << "exit " << exit_code << "\n";
+        script.close();
+        std::filesystem::permissions(dir + "/dot", std::filesystem::perms::owner_all);
+        old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+        ::setenv("PATH", (dir + ":" + old_path).c_str(), 1);
+    }
+    ~FakeDot() { ::setenv("PATH", old_path.c_str(), 1); }
+    std::string args() const {
+        std::ifstream in(args_file);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+};
+
+std::string text_of(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+TEST(Tools, GraphWritesTheDotThenTheSvgAndSaysWhenDotFails) {
+    std::string dir = lk::test::fresh_temp_dir("graph_out");
+    std::string scene = kFixtures + "/tiny_game.json";
+    {
+        FakeDot dot(dir, 0);
+        Outcome r = latchkey({"graph", scene, "--out", dir + "/g.dot"});
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.out, dir + "/g.dot, " + dir + "/g.svg\n");
+        EXPECT_EQ(text_of(dir + "/g.svg"), "<svg/>\n");
+        EXPECT_EQ(text_of(dir + "/g.dot").rfind("digraph progress {", 0), 0u);
+    }
+    {
+        FakeDot dot(dir, 1);
+        Outcome r = latchkey({"graph", scene, "--out", dir + "/h.dot"});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, "latchkey: " + dir + "/h.svg not drawn: dot failed with exit code 1\n");
+        EXPECT_EQ(text_of(dir + "/h.dot").rfind("digraph progress {", 0), 0u);
+    }
+}
+
+TEST(Tools, GraphOutPathsAreNeverTakenForOptionsNorWrittenOverEachOther) {
+    std::string dir = lk::test::fresh_temp_dir("graph_paths");
+    std::string scene = kFixtures + "/tiny_game.json";
+    FakeDot dot(dir, 0);
+    // A relative path that looks like an option reaches dot as a path.
+    auto here = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    Outcome dash = latchkey({"graph", scene, "--out=-V"});
+    std::filesystem::current_path(here);
+    EXPECT_EQ(dash.code, 0) << dash.err;
+    EXPECT_EQ(dot.args(), "-Tsvg\n-o./-V.svg\n./-V\n");
+    EXPECT_EQ(text_of(dir + "/-V").rfind("digraph progress {", 0), 0u);
+
+    std::string copy = dir + "/scene.json";
+    std::filesystem::copy_file(scene, copy);
+    for (const std::string& out : {dir + "/g.svg", copy, dir + "/scene.svg"}) {
+        SCOPED_TRACE(out);
+        std::string before = text_of(out);
+        Outcome r = latchkey({"graph", copy, "--out", out});
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find("latchkey: --out " + out + ": the DOT goes there and its SVG beside it"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(text_of(out), before);
+    }
+    EXPECT_EQ(text_of(copy), text_of(scene));
+}
+
+TEST(Tools, OutputThatCannotBeWrittenFailsWithTheReason) {
+    std::string dir = lk::test::fresh_temp_dir("full_output");
+    std::string scene = kFixtures + "/tiny_game.json";
+    struct Case {
+        std::string args;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {"check \"" + scene + "\"", "latchkey: cannot write the output: No space left on device"},
+        {"components", "latchkey: cannot write the output: No space left on device"},
+        {"graph \"" + scene + "\"", "latchkey: cannot write the output: No space left on device"},
+        {"graph \"" + scene + "\" --out /dev/full",
+         "latchkey: cannot write /dev/full: No space left on device"},
+        {"--headless --scene \"" + scene + "\" --data-dir \"" + dir + "/data\" --screenshot /dev/full",
+         "screenshot /dev/full: No space left on device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        std::string err_file = dir + "/err.txt";
+        std::string cmd = std::string("\"") + LATCHKEY_BINARY + "\" " + c.args + " --content \"" + kFixtures +
+                          "\" > /dev/full 2> \"" + err_file + "\"";
+        int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_NE(text_of(err_file).find(c.said), std::string::npos) << text_of(err_file);
+    }
 }
 
 TEST(Tools, ComponentsListsFieldsWithTypesRangesAndDefaults) {

@@ -88,8 +88,8 @@ protected:
         grab();
     }
     void grab() {
-        std::string path = temp_path("frame.png");
-        ASSERT_TRUE(desktop->write_png(path));
+        std::string path = temp_path("frame.png"), error;
+        ASSERT_TRUE(desktop->write_png(path, error)) << error;
         SDL_Surface* s = IMG_Load(path.c_str());
         ASSERT_NE(s, nullptr) << IMG_GetError();
         frame.reset(SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0));

@@ -44,11 +44,21 @@ TEST_F(DesktopTest, CaptureArrivesOnALaterFrameAndShowsAsASprite) {
     EXPECT_TRUE(near(pixel(40, 36), kBlack)) << "the bars are not part of the capture";
 }
 
-TEST_F(DesktopTest, WritePngNeedsAFrame) {
+TEST_F(DesktopTest, WritePngNeedsAFrameAndSaysWhyAWriteFails) {
     open();
-    EXPECT_FALSE(desktop->write_png(temp_path("none.png")));
+    std::string error;
+    EXPECT_FALSE(desktop->write_png(temp_path("none.png"), error));
+    EXPECT_EQ(error, "no frame has been drawn");
     step();
-    EXPECT_FALSE(desktop->write_png(temp_path("no/such/dir/x.png")));
+    EXPECT_FALSE(desktop->write_png(temp_path("no/such/dir/x.png"), error));
+    EXPECT_EQ(error, "No such file or directory");
+    EXPECT_FALSE(desktop->write_png("/dev/full", error));
+    EXPECT_EQ(error, "No space left on device");
+    ASSERT_TRUE(desktop->write_png(temp_path("x.png"), error)) << error;
+    std::ifstream png(temp_path("x.png"), std::ios::binary);
+    std::string head(8, '\0');
+    png.read(head.data(), 8);
+    EXPECT_EQ(head, "\x89PNG\r\n\x1a\n");
 }
 
 TEST(DesktopStart, WithoutADisplayAWindowIsRefusedWithAClearMessage) {
@@ -269,7 +279,8 @@ TEST_F(DesktopTest, HouseAdsShowAPanelThatTakesInputUntilClosed) {
     EXPECT_TRUE(house.showing());
     desktop->render(*world);
     std::string shot = temp_path("house_ad.png");
-    ASSERT_TRUE(desktop->write_png(shot));
+    std::string error;
+    ASSERT_TRUE(desktop->write_png(shot, error)) << error;
     // Escape closes the ad, not the game's popups: the world hears no back key.
     SDL_Event key{};
     key.type = SDL_KEYDOWN;
