@@ -35,6 +35,37 @@ Http::Response fetch(CurlHttp& http, Http::Request request) {
     return got;
 }
 
+TEST(CurlHttp, RedirectsAreFollowedOnlyWithinTheOriginAsked) {
+    LocalHttpServer server, elsewhere;
+    std::string port = server.origin().substr(server.origin().rfind(':'));
+    server.route("/target", {200, "application/json", "{\"here\":1}"});
+    server.route("/relative", {302, "text/plain", "", 0, false, "/target"});
+    server.route("/absolute", {301, "text/plain", "", 0, false, server.origin() + "/relative"});
+    server.route("/other_host", {302, "text/plain", "", 0, false, "http://localhost" + port + "/target"});
+    server.route("/other_port", {302, "text/plain", "", 0, false, elsewhere.origin() + "/target"});
+    server.route("/other_scheme", {302, "text/plain", "", 0, false, "https://127.0.0.1" + port + "/target"});
+    server.route("/loop", {302, "text/plain", "", 0, false, "/loop"});
+    elsewhere.route("/target", {200, "application/json", "{\"elsewhere\":1}"});
+    struct Case {
+        const char* path;
+        std::string error;  // "" : the target's answer
+    };
+    for (const Case& c :
+         {Case{"/relative", ""}, Case{"/absolute", ""},
+          Case{"/other_host", "redirected to another origin (http://localhost" + port + "/target)"},
+          Case{"/other_port", "redirected to another origin (" + elsewhere.origin() + "/target)"},
+          Case{"/other_scheme", "redirected to another origin (https://127.0.0.1" + port + "/target)"},
+          Case{"/loop", "too many redirects"}}) {
+        SCOPED_TRACE(c.path);
+        CurlHttp http;
+        Http::Response r = fetch(http, server.origin() + c.path);
+        EXPECT_EQ(r.ok, c.error.empty());
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(r.body, c.error.empty() ? "{\"here\":1}" : "");
+    }
+    EXPECT_TRUE(elsewhere.requests().empty());
+}
+
 TEST(CurlHttp, AnswersByStatusSizeAndTime) {
     LocalHttpServer server;
     server.route("/good", {200, "application/json", "{\"a\":1}"});

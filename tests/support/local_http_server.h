@@ -24,8 +24,9 @@ public:
         int status = 200;
         std::string content_type = "application/json";
         std::string body;
-        int delay_ms = 0;   // wait this long before answering
-        bool held = false;  // wait until release()
+        int delay_ms = 0;           // wait this long before answering
+        bool held = false;          // wait until release()
+        std::string location = "";  // sent as the Location header when set
     };
 
     LocalHttpServer() {
@@ -90,7 +91,7 @@ private:
         }
         std::string line = req.substr(0, req.find("\r\n"));
         std::string path = line.size() > 4 ? line.substr(4, line.find(' ', 4) - 4) : "";
-        Answer a{404, "text/plain", "no route", 0, false};
+        Answer a{404, "text/plain", "no route", 0, false, ""};
         {
             std::lock_guard<std::mutex> l(mutex_);
             requests_.push_back(line);
@@ -112,6 +113,7 @@ private:
         }
         std::string head = "HTTP/1.1 " + std::to_string(a.status) + " X\r\nContent-Type: " + a.content_type +
                            "\r\nContent-Length: " + std::to_string(a.body.size()) +
+                           (a.location.empty() ? "" : "\r\nLocation: " + a.location) +
                            "\r\nConnection: close\r\n\r\n";
         std::string all = head + a.body;
         std::size_t sent = 0;
