@@ -330,6 +330,12 @@ mergeInto(LibraryManager.library, {
     var late = false;
     var timer = setTimeout(function() { late = true; stop.abort(); }, Math.max(1, timeoutMs));
     fetch(url, {credentials: 'omit', redirect: 'follow', signal: stop.signal}).then(function(r) {
+      // As on the desktop: an answer redirected to another origin is no answer from the server asked.
+      if (r.redirected && new URL(r.url).origin !== new URL(url, document.baseURI).origin) {
+        clearTimeout(timer);
+        LKPage.answer(id, 0, '', 'redirected to another origin');
+        return;
+      }
       return r.text().then(function(body) { clearTimeout(timer); LKPage.answer(id, r.status, body, ''); });
     }).catch(function(e) {
       clearTimeout(timer);
