@@ -72,8 +72,9 @@ const ImageLibrary* images() {
 struct FontLibrary {
     decltype(&TTF_OpenFont) open_font;
     decltype(&TTF_CloseFont) close_font;
-    decltype(&TTF_SetFontWrappedAlign) set_wrapped_align;
-    decltype(&TTF_RenderUTF8_Blended_Wrapped) render_wrapped;
+    decltype(&TTF_SizeUTF8) size_utf8;
+    decltype(&TTF_FontLineSkip) line_skip;
+    decltype(&TTF_RenderUTF8_Blended) render_line;
 };
 
 const FontLibrary* fonts() {
@@ -85,9 +86,9 @@ const FontLibrary* fonts() {
             "font", "libSDL2_ttf-2.0.so.0", "libSDL2_ttf.so", table, [](void* l, FontLibrary& t) {
                 decltype(&TTF_Init) init = nullptr;
                 return bind(l, "TTF_Init", init) && bind(l, "TTF_OpenFont", t.open_font) &&
-                       bind(l, "TTF_CloseFont", t.close_font) &&
-                       bind(l, "TTF_SetFontWrappedAlign", t.set_wrapped_align) &&
-                       bind(l, "TTF_RenderUTF8_Blended_Wrapped", t.render_wrapped) && init() == 0;
+                       bind(l, "TTF_CloseFont", t.close_font) && bind(l, "TTF_SizeUTF8", t.size_utf8) &&
+                       bind(l, "TTF_FontLineSkip", t.line_skip) &&
+                       bind(l, "TTF_RenderUTF8_Blended", t.render_line) && init() == 0;
             });
         if (ok) ready = &table;
     });
@@ -139,11 +140,14 @@ void close_font(TTF_Font* font) {
     // A font exists only once the library was opened.
     if (font) fonts()->close_font(font);
 }
-void set_wrapped_align(TTF_Font* font, int align) {
-    if (font) fonts()->set_wrapped_align(font, align);
+int size_utf8(TTF_Font* font, const char* text, int* w, int* h) {
+    return font ? fonts()->size_utf8(font, text, w, h) : -1;
 }
-SDL_Surface* render_wrapped(TTF_Font* font, const char* text, SDL_Color color, Uint32 wrap_px) {
-    return font ? fonts()->render_wrapped(font, text, color, wrap_px) : nullptr;
+int line_skip(TTF_Font* font) {
+    return font ? fonts()->line_skip(font) : 0;
+}
+SDL_Surface* render_line(TTF_Font* font, const char* text, SDL_Color color) {
+    return font ? fonts()->render_line(font, text, color) : nullptr;
 }
 }  // namespace ttf
 

@@ -24,8 +24,10 @@ int save_png(SDL_Surface* surface, SDL_RWops* rw, int free_destination);
 namespace ttf {
 TTF_Font* open_font(const char* file, int px);
 void close_font(TTF_Font* font);
-void set_wrapped_align(TTF_Font* font, int align);
-SDL_Surface* render_wrapped(TTF_Font* font, const char* text, SDL_Color color, Uint32 wrap_px);
+// The width and height of one line of text, as the font library's TTF_SizeUTF8 (0 on success).
+int size_utf8(TTF_Font* font, const char* text, int* w, int* h);
+int line_skip(TTF_Font* font);
+SDL_Surface* render_line(TTF_Font* font, const char* text, SDL_Color color);
 }  // namespace ttf
 
 struct HttpLibrary {

@@ -1,8 +1,10 @@
 #pragma once
 // Text rasterised with a TrueType font at the pixel size it is shown at, white (tinted when drawn),
-// wrapped to a width and aligned. Results are kept while they are in use.
+// wrapped to a width and aligned. The lines are measured before any pixels are made, so a block is
+// never larger than its budget (platform/render/paint_layout.h). Results are kept while in use.
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include "backends/sdl/sdl_handles.h"
@@ -32,12 +34,13 @@ private:
         int w = 0, h = 0;
         std::uint64_t used = 0;
     };
+    Entry make(std::string_view text, int px, bool bold, int wrap_px, int align);
     SDL_Renderer* renderer_;
     std::string content_dir_;
     std::map<std::pair<int, bool>, FontPtr> fonts_;
     std::map<Key, Entry> blocks_;
     std::uint64_t frame_ = 0;
-    bool warned_ = false;
+    bool warned_ = false, warned_long_ = false, warned_large_ = false;
 };
 
 }  // namespace lk::sdl

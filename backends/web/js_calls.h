@@ -21,8 +21,10 @@ void lk_gl_end();
 int lk_gl_image_texture(const char* path, int w, int h);
 // A white dot with a soft rim.
 int lk_gl_soft_dot();
-// Text in white; writes the block's size in pixels. align 0 left, 1 centre, 2 right; wrap 0: none.
-int lk_gl_text_texture(const char* text, int px, bool bold, int wrap, int align, int* w, int* h);
+// Text in white; writes the block's size in pixels. align 0 left, 1 centre, 2 right; wrap 0: none. A
+// block past max_side pixels either way is rasterised smaller (the size written is still the full one).
+int lk_gl_text_texture(const char* text, int px, bool bold, int wrap, int align, int max_side, int* w,
+                       int* h);
 // A copy of a rectangle of the frame just drawn (top-left origin).
 int lk_gl_capture(int x, int y, int w, int h);
 void lk_gl_delete(int texture);

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "backends/web/js_calls.h"
+#include "platform/render/paint_layout.h"
 
 namespace lk::web {
 
 namespace {
-constexpr int kMaxPx = 512;
 constexpr std::uint64_t kKeepFrames = 120;
 }  // namespace
 
@@ -17,13 +17,14 @@ TextCache::~TextCache() {
 }
 
 TextCache::Block TextCache::get(const std::string& text, int px, bool bold, int wrap_px, int align) {
-    px = std::clamp(px, 1, kMaxPx);
+    px = std::clamp(px, 1, kMaxTextPixels);
     wrap_px = std::max(wrap_px, 0);
-    Key key{text, px, bold, wrap_px, align};
+    Key key{std::string(drawable_text(text)), px, bold, wrap_px, align};
     auto it = blocks_.find(key);
     if (it == blocks_.end()) {
         Entry e;
-        e.block.texture = lk_gl_text_texture(text.c_str(), px, bold, wrap_px, align, &e.block.w, &e.block.h);
+        e.block.texture = lk_gl_text_texture(std::get<0>(key).c_str(), px, bold, wrap_px, align,
+                                             kMaxTextBlock, &e.block.w, &e.block.h);
         it = blocks_.emplace(std::move(key), e).first;
     }
     it->second.used = frame_;

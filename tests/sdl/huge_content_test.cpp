@@ -52,5 +52,38 @@ TEST_F(HugeContent, SpritesFarLargerThanTheScreenAreDrawnByWhatShows) {
     }
 }
 
+TEST_F(HugeContent, TextsFarLongerThanAScreenAreLaidOutWithinTheirBudget) {
+    struct Case {
+        const char* name;
+        std::size_t bytes;
+        Vec2 box;  // (0,0): one line
+        float font;
+    };
+    for (const Case& c : {
+             Case{"10 MB wrapped in a box", std::size_t{10} << 20, {12, 6}, 0.3f},
+             Case{"10 MB on one line", std::size_t{10} << 20, {}, 0.3f},
+             Case{"100k characters", 100000, {12, 6}, 0.3f},
+             Case{"a long line in the largest font", 4096, {}, 5.12f},
+         }) {
+        SCOPED_TRACE(c.name);
+        open(1600, 720);
+        test::MemoryFence fence(kHeadroom);
+        std::string text;
+        while (text.size() < c.bytes)
+            text += "word ";
+        auto& t = add("label").add<TextLabel>();
+        t.text = std::move(text);
+        t.font_size = c.font;
+        t.size = c.box;
+        t.color = {1, 0, 0, 1};
+        step();
+        int ink = 0;
+        for (int y = 0; y < 720; y += 2)
+            for (int x = 0; x < 1600; x += 2)
+                ink += pixel(x, y).r > 128;
+        EXPECT_GT(ink, 200) << "drawn, from its first part";
+    }
+}
+
 }  // namespace
 }  // namespace lk

@@ -292,25 +292,34 @@ mergeInto(LibraryManager.library, {
   },
 
   lk_gl_text_texture__deps: ['$LKGL'],
-  lk_gl_text_texture: function(textPtr, px, bold, wrap, align, wp, hp) {
+  lk_gl_text_texture: function(textPtr, px, bold, wrap, align, maxSide, wp, hp) {
     var text = UTF8ToString(textPtr);
     var measure = LKGL.scratchCanvas(1, 1).getContext('2d');
-    measure.font = LKGL.font(px, bold);
-    var lines = LKGL.lines(measure, text, wrap);
-    var widths = lines.map(function(l) { return Math.ceil(measure.measureText(l).width); });
-    var w = Math.max.apply(null, widths), lineHeight = Math.ceil(px * 1.17);
-    var h = lineHeight * lines.length;
-    HEAP32[wp >> 2] = w;
-    HEAP32[hp >> 2] = h;
+    // Measured before any canvas is made: a block past maxSide either way is drawn at a smaller size
+    // and shown stretched, so its pixels stay within the budget.
+    var drawn = px, lines, widths, w, h, lineHeight;
+    for (var tries = 0; ; ++tries) {
+      measure.font = LKGL.font(drawn, bold);
+      lines = LKGL.lines(measure, text, wrap > 0 ? Math.max(1, Math.round(wrap * drawn / px)) : 0);
+      widths = lines.map(function(l) { return Math.ceil(measure.measureText(l).width); });
+      w = widths.reduce(function(a, b) { return Math.max(a, b); }, 0);
+      lineHeight = Math.ceil(drawn * 1.17);
+      h = lineHeight * lines.length;
+      if ((w <= maxSide && h <= maxSide) || tries === 4 || drawn <= 1) break;
+      drawn = Math.max(1, Math.floor(drawn * 0.95 * maxSide / Math.max(w, h)));
+    }
+    if (w > maxSide || h > maxSide) w = h = 0;
+    HEAP32[wp >> 2] = Math.ceil(w * px / drawn);
+    HEAP32[hp >> 2] = Math.ceil(h * px / drawn);
     if (w <= 0 || h <= 0) return 0;
     return LKGL.upload(function() {
       var c = LKGL.scratchCanvas(w, h), ctx = c.getContext('2d');
-      ctx.font = LKGL.font(px, bold);
+      ctx.font = LKGL.font(drawn, bold);
       ctx.fillStyle = '#fff';
       ctx.textBaseline = 'alphabetic';
       lines.forEach(function(line, i) {
         var x = align === 0 ? 0 : align === 2 ? w - widths[i] : (w - widths[i]) / 2;
-        ctx.fillText(line, x, i * lineHeight + Math.round(px * 0.93));
+        ctx.fillText(line, x, i * lineHeight + Math.round(drawn * 0.93));
       });
       return {source: c};
     });
