@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "backends/sdl/libraries.h"
+#include "backends/sdl/picture_decoder.h"
 #include "platform/log/log.h"
 #include "platform/render/picture_header.h"
 #include "platform/render/raster_size.h"
@@ -33,12 +34,19 @@ bool read_file(const std::string& path, std::string& out) {
     return true;
 }
 
-SurfacePtr load_svg(const std::string& bytes, int width) {
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw) return nullptr;
-    SurfacePtr s(width > 0 ? img::load_sized_svg(rw, width, 0) : img::load_svg(rw));
-    SDL_RWclose(rw);
-    return s;
+// Rasterised `width` wide into the box its declared proportions give, which bounds the pixels whatever
+// the body draws or says of its own size.
+SurfacePtr load_svg(const std::string& bytes, int width, Vec2 natural) {
+    if (width < 1 || natural.x < 1 || natural.y < 1) return nullptr;
+    auto height = static_cast<int>(std::ceil(static_cast<double>(width) * natural.y / natural.x));
+    return rasterise_svg(bytes, width, std::clamp(height, 1, kMaxRaster));
+}
+
+// A bitmap of the content folder, refused unread past the raster limit like a download.
+SurfacePtr load_bitmap(const std::string& bytes, std::string& why) {
+    DecodedPicture d = decode_picture(bytes, kMaxRaster);
+    why = std::move(d.error);
+    return std::move(d.pixels);
 }
 
 }  // namespace
@@ -56,18 +64,18 @@ SurfacePtr TextureCache::load_surface(const std::string& image, int svg_width) {
     std::string bytes;
     if (!read_file(resolve(image), bytes) || bytes.empty()) return nullptr;
     if (is_svg(image, bytes)) {
+        Vec2 natural = svg_declared_size(bytes).value_or(Vec2{});
         // At its own size: the declared width names the cache entry, so a start need not rasterise.
-        if (svg_width <= 0)
-            if (auto declared = svg_declared_size(bytes); declared && declared->x >= 1 && declared->x <= 8192)
-                svg_width = static_cast<int>(std::floor(declared->x));
+        if (svg_width <= 0) svg_width = static_cast<int>(std::min(std::floor(natural.x), float{kMaxRaster}));
+        svg_width = std::min(svg_width, kMaxRaster);
+        if (svg_width < 1) return nullptr;
         if (SurfacePtr cached = disk_.load(bytes, svg_width)) return cached;
-        SurfacePtr s = load_svg(bytes, svg_width);
+        SurfacePtr s = load_svg(bytes, svg_width, natural);
         if (s) disk_.store(bytes, svg_width, *s);
         return s;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw) return nullptr;
-    return SurfacePtr(img::load(rw, 1));
+    std::string why;
+    return load_bitmap(bytes, why);
 }
 
 TextureCache::Entry& TextureCache::entry(const std::string& image) {
@@ -87,33 +95,25 @@ TextureCache::Entry& TextureCache::entry(const std::string& image) {
         return e;
     }
     if (is_svg(image, bytes)) {
-        // The declared size is enough until the image is drawn; only an unusual header costs a raster.
-        if (auto declared = svg_declared_size(bytes)) {
+        // The declared size is enough until the image is drawn. One that declares none would be sized
+        // by what it draws, which is known only once the decoder has allocated for it.
+        if (auto declared = svg_declared_size(bytes))
             e.size = {std::floor(declared->x), std::floor(declared->y)};
-        } else {
-            SurfacePtr s = load_svg(bytes, 0);
-            if (!s) {
-                e.missing = true;
-                log::warning("image could not be read: " + image + " (" + SDL_GetError() + ")");
-                return e;
-            }
-            e.size = {static_cast<float>(s->w), static_cast<float>(s->h)};
-        }
         if (e.size.x < 1 || e.size.y < 1) {
             e.missing = true;
-            log::warning("image could not be read: " + image + " (no size)");
+            log::warning("image could not be read: " + image + " (no size in its header)");
             return e;
         }
         e.svg = true;
         e.svg_bytes = std::move(bytes);
         return e;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SurfacePtr s(rw ? img::load(rw, 1) : nullptr);
+    std::string why;
+    SurfacePtr s = load_bitmap(bytes, why);
     if (s) e.texture.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
     if (!e.texture) {
         e.missing = true;
-        log::warning("image could not be read: " + image + " (" + SDL_GetError() + ")");
+        log::warning("image could not be read: " + image + " (" + (s ? SDL_GetError() : why.c_str()) + ")");
         return e;
     }
     SDL_SetTextureBlendMode(e.texture.get(), SDL_BLENDMODE_BLEND);
@@ -134,7 +134,7 @@ SDL_Texture* TextureCache::svg_raster(Entry& e, int width) {
     }
     TexturePtr t = disk_.load_texture(renderer_, e.svg_bytes, width);
     if (!t) {
-        SurfacePtr s = load_svg(e.svg_bytes, width);
+        SurfacePtr s = load_svg(e.svg_bytes, width, e.size);
         if (!s) {
             // Read lazily, so a broken body shows only now; say so once and stop trying.
             e.missing = true;
@@ -148,7 +148,7 @@ SDL_Texture* TextureCache::svg_raster(Entry& e, int width) {
             t = disk_.load_texture(renderer_, e.svg_bytes, width);
         }
         if (!t) {
-            if (!s) s = load_svg(e.svg_bytes, width);
+            if (!s) s = load_svg(e.svg_bytes, width, e.size);
             if (s) t.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
             if (!t) return nullptr;
             SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);

@@ -42,16 +42,36 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-// A length in pixels: a plain number or one ending in "px".
-std::optional<float> pixels(std::string_view s) {
+// A length of the root element, as the decoder reads it: absolute units in pixels at 96 to the inch;
+// relative ones (percentages, font units) and missing ones give way to the viewBox.
+struct Length {
+    enum Kind { absolute, relative, bad } kind = bad;
+    float px = 0;
+};
+
+Length length(std::string_view s) {
     s = trim(s);
-    if (s.size() > 2 && s.substr(s.size() - 2) == "px") s = trim(s.substr(0, s.size() - 2));
-    if (s.empty()) return std::nullopt;
+    if (s.empty()) return {Length::relative};
+    struct Unit {
+        std::string_view name;
+        float px;
+    };
+    static constexpr Unit kUnits[] = {{"px", 1},          {"pt", 96.0f / 72}, {"pc", 16},
+                                      {"mm", 96 / 25.4f}, {"cm", 96 / 2.54f}, {"in", 96}};
+    float scale = 1;
+    for (const Unit& u : kUnits)
+        if (s.size() > u.name.size() && s.substr(s.size() - u.name.size()) == u.name) {
+            scale = u.px;
+            s = trim(s.substr(0, s.size() - u.name.size()));
+            break;
+        }
+    if (s.size() > 1 && (s.back() == '%' || s.ends_with("em") || s.ends_with("ex")))
+        return {Length::relative};
     std::string text(s);
     char* end = nullptr;
-    float v = std::strtof(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || !std::isfinite(v) || v <= 0) return std::nullopt;
-    return v;
+    float v = std::strtof(text.c_str(), &end) * scale;
+    if (end != text.c_str() + text.size() || !std::isfinite(v) || v <= 0) return {};
+    return {Length::absolute, v};
 }
 
 std::optional<Vec2> view_box_size(std::string_view s) {
@@ -153,12 +173,17 @@ std::optional<Vec2> svg_declared_size(std::string_view svg) {
     std::size_t close = svg.find('>', open);
     if (close == std::string_view::npos) return std::nullopt;
     std::string_view tag = svg.substr(open + 4, close - open - 4);
-    std::string_view w = attribute(tag, "width"), h = attribute(tag, "height");
     std::optional<Vec2> box;
     if (std::string_view vb = attribute(tag, "viewBox"); !vb.empty()) box = view_box_size(vb);
-    if (w.empty() && h.empty()) return box;
-    auto pw = pixels(w), ph = pixels(h);
-    if (pw && ph) return Vec2{*pw, *ph};
+    // Each side on its own: its length when absolute, else the viewBox's.
+    auto side = [&](std::string_view name, float Vec2::*axis) -> std::optional<float> {
+        Length l = length(attribute(tag, name));
+        if (l.kind == Length::absolute) return l.px;
+        if (l.kind == Length::relative && box) return (*box).*axis;
+        return std::nullopt;
+    };
+    auto w = side("width", &Vec2::x), h = side("height", &Vec2::y);
+    if (w && h) return Vec2{*w, *h};
     return std::nullopt;
 }
 

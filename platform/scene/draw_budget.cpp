@@ -29,13 +29,8 @@ Vec2 drawn_scale(const Node& n) {
 }
 
 void check_size(ContentCheck& check, const Component& c, const char* field, Vec2 size) {
-    Vec2 scale = drawn_scale(c.node());
-    float w = std::abs(size.x) * scale.x, h = std::abs(size.y) * scale.y;
-    if (!(w <= kMaxDrawnUnits && h <= kMaxDrawnUnits))
-        check.error(c, field,
-                    "drawn " + units(w) + " x " + units(h) +
-                        " units (its size times its nodes' scales); at most " + units(kMaxDrawnUnits) +
-                        " a side can be drawn");
+    std::string why = past_draw_budget(c.node(), size);
+    if (!why.empty()) check.error(c, field, why);
 }
 
 void walk(const Node& n, ContentCheck& check) {
@@ -62,6 +57,14 @@ void walk(const Node& n, ContentCheck& check) {
 }
 
 }  // namespace
+
+std::string past_draw_budget(const Node& n, Vec2 size) {
+    Vec2 scale = drawn_scale(n);
+    float w = std::abs(size.x) * scale.x, h = std::abs(size.y) * scale.y;
+    if (w <= kMaxDrawnUnits && h <= kMaxDrawnUnits) return "";
+    return "drawn " + units(w) + " x " + units(h) + " units (its size times its nodes' scales); at most " +
+           units(kMaxDrawnUnits) + " a side can be drawn";
+}
 
 void check_draw_budget(ContentCheck& check) {
     walk(check.root(), check);

@@ -98,7 +98,7 @@ TEST_F(ContentCheckTest, ASceneTheLoaderRejectsReportsOnlyTheLoadersErrors) {
 TEST_F(ContentCheckTest, ImagesAndSoundsMustExistInTheContentFolder) {
     std::string content = test::fresh_temp_dir("content_check");
     std::filesystem::create_directories(content + "/art");
-    std::ofstream(content + "/art/here.svg") << "<svg/>";
+    std::ofstream(content + "/art/here.svg") << "<svg width='4' height='4'/>";
     const char* scene = R"({"name": "R", "children": [
         {"name": "a", "sprite": {"image": "art/here.svg"}},
         {"name": "b", "sprite": {"image": "art/gone.svg"}},
@@ -109,6 +109,35 @@ TEST_F(ContentCheckTest, ImagesAndSoundsMustExistInTheContentFolder) {
               (std::vector<std::string>{
                   "s.json: /children/1/sprite/image: no file \"art/gone.svg\" in the content folder",
                   "s.json: /children/3/audio/clip: no file \"sounds/gone.wav\" in the content folder",
+              }));
+}
+
+TEST_F(ContentCheckTest, PicturesTheRendererWouldRefuseAreNamedByTheirHeader) {
+    std::string content = test::fresh_temp_dir("content_pictures");
+    std::filesystem::create_directories(content + "/art");
+    auto put = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(content + "/art/" + name, std::ios::binary) << bytes;
+    };
+    put("claims.png",
+        std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x75\x30\0\0\x75\x30\x08\x06\0\0\0", 29));
+    put("unsized.svg", "<svg><rect width='9' height='9'/></svg>");
+    put("anim.gif", "GIF89a\x01\0\x01\0");
+    put("wide.svg", "<svg width='8000' height='100'/>");
+    const char* scene = R"({"name": "R", "children": [
+        {"name": "a", "sprite": {"image": "art/claims.png", "size": [10, 10]}},
+        {"name": "b", "sprite": {"image": "art/unsized.svg", "size": [10, 10]}},
+        {"name": "c", "image": {"image": "art/anim.gif"}},
+        {"name": "d", "sprite": {"image": "art/wide.svg"}},
+        {"name": "e", "sprite": {"image": "art/wide.svg", "size": [16, 0.2]}}
+    ]})";
+    EXPECT_EQ(texts(check_scene_content_text(scene, "s.json", content)),
+              (std::vector<std::string>{
+                  "s.json: /children/0/sprite/image: \"art/claims.png\": too large: 30000x30000 pixels, more "
+                  "than 4096 on a side",
+                  "s.json: /children/1/sprite/image: \"art/unsized.svg\": no size in its header",
+                  "s.json: /children/2/image/image: \"art/anim.gif\": not a picture (PNG, JPEG or SVG)",
+                  "s.json: /children/3/sprite/image: at its picture's own size, drawn 80 x 1 units (its size "
+                  "times its nodes' scales); at most 40.96 a side can be drawn",
               }));
 }
 

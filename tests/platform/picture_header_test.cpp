@@ -60,7 +60,8 @@ TEST(PictureHeader, FormatAndSizeFromTheFirstBytes) {
                   0},
              Case{"svg of 40000 (122 bytes)", svg40k, PictureFormat::svg, 40000, 40000},
              Case{"svg by its viewBox", "<svg viewBox='0 0 16 8'/>", PictureFormat::svg, 16, 8},
-             Case{"svg in percentages", "<svg width='100%' height='100%'/>", PictureFormat::svg, 0, 0},
+             Case{"svg in percentages, no viewBox", "<svg width='100%' height='100%'/>", PictureFormat::svg,
+                  0, 0},
              Case{"svg of 1e30", "<svg width='1e30' height='1'/>", PictureFormat::svg, 1e30f, 1},
              Case{"html", "<html>oops</html>", PictureFormat::unknown, 0, 0},
              Case{"gif", "GIF89a\x10\0\x10\0", PictureFormat::unknown, 0, 0},
@@ -92,15 +93,22 @@ TEST(PictureHeader, RefusalSaysWhy) {
 TEST(SvgSize, DeclaredSizeOrNothingWhenUnsure) {
     struct Case {
         const char* svg;
-        float w, h;  // 0 : the reader must not guess
+        float w, h;  // 0 : the reader must not guess (the decoder would size it by what it draws)
     };
     for (Case c : {
              Case{R"(<svg xmlns="x" width="80" height="40" viewBox="0 0 8 4">)", 80, 40},
              Case{R"(<?xml version="1.0"?><svg width='12.5px' height = "7px">)", 12.5f, 7},
              Case{R"(<svg viewBox="0,0,1600,720"><rect width="3" height="4"/></svg>)", 1600, 720},
-             Case{R"(<svg width="100%" height="100%" viewBox="0 0 10 10">)", 0, 0},
-             Case{R"(<svg width="30mm" height="20mm">)", 0, 0},
+             // Read as the decoder reads them: absolute units at 96 pixels to the inch, each side on
+             // its own, a relative or missing side from the viewBox.
+             Case{R"(<svg width="100%" height="100%" viewBox="0 0 10 10">)", 10, 10},
+             Case{R"(<svg width="30mm" height="1in">)", 30 * 96 / 25.4f, 96},
+             Case{R"(<svg width="12pt" height="3pc">)", 16, 48},
+             Case{R"(<svg width="30" viewBox="0 0 10 20">)", 30, 20},
+             Case{R"(<svg width="2em" height="50%" viewBox="0 0 10 20">)", 10, 20},
+             Case{R"(<svg width="100%" height="100%">)", 0, 0},
              Case{R"(<svg width="30">)", 0, 0},
+             Case{R"(<svg width="1e38mm" height="1">)", 0, 0},  // past a float in pixels
              Case{R"(<svgx width="1" height="1"><svg width="5" height="6">)", 5, 6},
              Case{R"(<svg stroke-width="9" data-height="9" width="2" height="3">)", 2, 3},
              Case{R"(<svg width="-2" height="3">)", 0, 0},

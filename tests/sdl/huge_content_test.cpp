@@ -2,8 +2,11 @@
 // scene's sizes and scales.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "desktop_fixture.h"
 #include "memory_fence.h"
+#include "platform/log/log.h"
 
 namespace lk {
 namespace {
@@ -82,6 +85,58 @@ TEST_F(HugeContent, TextsFarLongerThanAScreenAreLaidOutWithinTheirBudget) {
             for (int x = 0; x < 1600; x += 2)
                 ink += pixel(x, y).r > 128;
         EXPECT_GT(ink, 200) << "drawn, from its first part";
+    }
+}
+
+TEST_F(HugeContent, ContentPicturesAreHeldToTheirHeaderAndTheRasterLimit) {
+    auto write = [](const std::string& name, const std::string& bytes) {
+        std::string path = test::temp_path(name);
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    };
+    std::string ihdr =
+        std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x75\x30\0\0\x75\x30\x08\x06\0\0\0", 29);
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* warning;  // "" : none
+        test::Rgb centre;
+    };
+    for (const Case& c : {
+             Case{"a PNG claiming 30000 square", write("claims.png", ihdr + std::string(46, '\0')),
+                  "too large: 30000x30000", test::kBlack},
+             // Its size in pixels is far past the limit; drawn, its raster stays within it.
+             Case{"an SVG 40000 mm square",
+                  write("mm.svg",
+                        "<svg width='40000mm' height='40000mm' viewBox='0 0 1 1'>"
+                        "<rect width='1' height='1' fill='red'/></svg>"),
+                  "", test::kRed},
+             // Its header says wide, its body tall: the raster keeps to the header's box, where the body
+             // shrinks to nothing.
+             Case{"an SVG whose first size hides in a comment",
+                  write("liar.svg",
+                        "<!-- <svg width='4000' height='1'> --><svg width='1' height='4000' "
+                        "preserveAspectRatio='none'><rect width='1' height='4000' fill='red'/></svg>"),
+                  "", test::kBlack},
+         }) {
+        SCOPED_TRACE(c.name);
+        auto sink = std::make_shared<RecordingLogSink>();
+        log::set_sink(sink);
+        open(1600, 720);
+        test::MemoryFence fence(kHeadroom);
+        auto& s = add("picture").add<Sprite>();
+        s.image = c.path;
+        s.size = {16, 7.2f};
+        step();
+        log::set_sink(nullptr);
+        std::string warnings;
+        for (auto& l : sink->lines)
+            if (l.level == LogLevel::warning) warnings += l.text + "\n";
+        if (*c.warning)
+            EXPECT_NE(warnings.find(c.warning), std::string::npos) << warnings;
+        else
+            EXPECT_EQ(warnings, "");
+        EXPECT_TRUE(near(at({0, 0}), c.centre)) << at({0, 0});
     }
 }
 
