@@ -16,7 +16,9 @@
 #include "app/quit_signals.h"
 #include "app/register_components.h"
 #include "app/settings_file.h"
+#include "app/walkthrough_pin.h"
 #include "backends/headless/replay.h"
+#include "platform/core/probes.h"
 #include "platform/files/bounded_file.h"
 #include "platform/log/log.h"
 #include "platform/scene/content_check.h"
@@ -162,7 +164,14 @@ int run_game(const Plan& p, std::ostream& out, std::ostream& err) {
     GameSession& game = *start.session;
 
     if (!o.replay.empty()) {
-        ReplayResult r = run_replay(script, game);
+        std::string pin;
+        ReplayResult r = run_replay(script, game, [&](const ReplayStep& step) {
+            pin += pin_line(step.line, state_digest(game.world()));
+        });
+        if (!o.pin.empty() && !write_pin(o.pin, pin_header(o.replay) + pin)) {
+            err << "latchkey: cannot write the pin " << o.pin << "\n";
+            return 1;
+        }
         if (int sig = quit_signal()) return 128 + sig;
         if (!r.ok()) {
             err << o.replay << ": " << r.message << "\n";

@@ -37,6 +37,7 @@ std::string usage_text() {
            "  --platform NAME       desktop | web | android (default: desktop)\n"
            "  --package-build       act as the host-page build\n"
            "  --replay FILE         run a replay script; exit 0 when every step ran and every expect held\n"
+           "  --pin FILE            with --replay: write the state at each expect as a walkthrough pin\n"
            "  --seconds S           stop after S seconds of game time\n"
            "  --screenshot FILE     write a PNG of the last frame\n"
            "  --first-frame         quit as soon as the first frame has been drawn\n"
@@ -119,6 +120,8 @@ OptionsResult parse_options(const std::vector<std::string>& args) {
             good = value(o.content_dir);
         } else if (name == "--replay") {
             good = value(o.replay);
+        } else if (name == "--pin") {
+            good = value(o.pin);
         } else if (name == "--screenshot") {
             good = value(o.screenshot);
         } else if (name == "--platform") {
@@ -155,6 +158,10 @@ OptionsResult parse_options(const std::vector<std::string>& args) {
                            : o.mode == Options::Mode::graph ? "graph"
                                                             : "components";
         r.error = std::string(mode) + " takes no --replay, --seconds, --screenshot or --watch";
+        return r;
+    }
+    if (!o.pin.empty() && o.replay.empty()) {
+        r.error = "--pin writes the state a replay reaches; it needs --replay";
         return r;
     }
     if (!o.out.empty() && o.mode != Options::Mode::graph) {

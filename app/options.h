@@ -20,6 +20,7 @@ struct Options {
     std::optional<std::string> platform;  // desktop | web | android (checked when parsed)
     bool package_build = false;
     std::string replay;
+    std::string pin;  // replay: the walkthrough pin to write (tools/renew_pins.sh)
     std::optional<double> seconds;
     std::string screenshot;
     bool first_frame = false;  // quit once the first frame is on screen (start-up timing)

@@ -23,4 +23,5 @@ void register_core_components() {
 
     // Item icons for `drag item:N` are found by the inventory bar's own resolver.
     lk::register_world_expect_resolver("core", global_field);
+    lk::register_state_digest("core", [](lk::World&) { return global_state_groups(); });
 }

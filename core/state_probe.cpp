@@ -125,6 +125,34 @@ std::optional<std::string> instance_field(lk::World& world, const std::string& f
 
 }  // namespace
 
+namespace {
+// The groups' names, in the order of GlobalState::for_each_group.
+constexpr const char* kGroups[] = {"saved", "navigation", "screen", "purse", "sound", "ads", "pending"};
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> global_state_groups() {
+    std::vector<std::pair<std::string, std::string>> out;
+    GlobalState::for_each_group(std::as_const(Global::state_), [&](const auto& group) {
+        std::string t;
+        std::remove_cvref_t<decltype(group)>::for_each_member(group,
+                                                              [&](std::string_view name, const auto& m) {
+                                                                  using T = std::remove_cvref_t<decltype(m)>;
+                                                                  t.append(name);
+                                                                  t += '=';
+                                                                  if constexpr (member_kind::flags<T>) {
+                                                                      for (int i = 0; i < T::length; ++i)
+                                                                          t += m[i] ? '1' : '0';
+                                                                  } else {
+                                                                      t += text(m);
+                                                                  }
+                                                                  t += '\n';
+                                                              });
+        const std::size_t k = out.size();
+        out.emplace_back(k < std::size(kGroups) ? kGroups[k] : "group" + std::to_string(k), std::move(t));
+    });
+    return out;
+}
+
 std::optional<std::string> global_field(lk::World& world, const std::string& field) {
     if (auto v = class_wide_field(field)) return v;
     if (indexed(field)) return std::nullopt;

@@ -9,9 +9,15 @@
 //   a plain field of the Global on the world's root, as it is reflected: "testing", "game_name", ...
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace lk {
 class World;
 }
 
 std::optional<std::string> global_field(lk::World& world, const std::string& field);
+
+// Every group of Global's class-wide state ("saved", "navigation", ...) as text, one member a line,
+// for the walkthrough pins (lk::register_state_digest).
+std::vector<std::pair<std::string, std::string>> global_state_groups();

@@ -355,7 +355,7 @@ int frames_for(double seconds, float step) {
     return n < 1 ? 1 : static_cast<int>(n);
 }
 
-ReplayResult run_replay(const ReplayScript& script, ReplayTarget& target) {
+ReplayResult run_replay(const ReplayScript& script, ReplayTarget& target, const ExpectReached& reached) {
     ReplayResult result;
     Runner runner(target);
     for (const auto& step : script.steps) {
@@ -367,6 +367,8 @@ ReplayResult run_replay(const ReplayScript& script, ReplayTarget& target) {
             result.message = "line " + std::to_string(step.line) + ": " + stop->reason;
             return result;
         }
+        if (reached && (step.op == ReplayOp::expect_field || step.op == ReplayOp::expect_active))
+            reached(step);
     }
     return result;
 }

@@ -94,7 +94,9 @@ struct ReplayResult {
     bool ok() const { return exit_code == 0; }
 };
 
-ReplayResult run_replay(const ReplayScript& script, ReplayTarget& target);
+// Called after each `expect` step that held, before the next step runs.
+using ExpectReached = std::function<void(const ReplayStep& step)>;
+ReplayResult run_replay(const ReplayScript& script, ReplayTarget& target, const ExpectReached& reached = {});
 
 // Frames of `step` seconds that cover `seconds` (at least one for a positive time).
 int frames_for(double seconds, float step);

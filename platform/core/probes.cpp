@@ -1,7 +1,11 @@
+#include <cmath>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
+#include "platform/core/node.h"
 #include "platform/core/probes.h"
+#include "platform/core/world.h"
 
 namespace lk {
 
@@ -13,6 +17,7 @@ struct Resolvers {
     };
     std::vector<Expect> expect;
     std::vector<ItemResolver> items;
+    std::vector<std::pair<std::string, StateDigest>> digests;
 };
 
 Resolvers& resolvers() {
@@ -68,6 +73,53 @@ Node* resolve_item(World& world, int item) {
 
 bool has_item_resolver() {
     return !resolvers().items.empty();
+}
+
+void register_state_digest(const std::string& key, StateDigest digest) {
+    if (!digest) return;
+    for (auto& d : resolvers().digests)
+        if (d.first == key) {
+            d.second = std::move(digest);
+            return;
+        }
+    resolvers().digests.emplace_back(key, std::move(digest));
+}
+
+namespace {
+// A thousandth of a unit is a tenth of a pixel: finer would pin rounding, coarser would miss a drift.
+void append(std::string& out, Vec3 v) {
+    for (float c : {v.x, v.y, v.z}) {
+        double r = std::round(static_cast<double>(c) * 1000.0) / 1000.0;
+        if (r == 0) r = 0;  // no "-0.000"
+        char buf[32];
+        std::snprintf(buf, sizeof buf, " %.3f", r);
+        out += buf;
+    }
+}
+
+void append_transforms(std::string& out, const Node& n) {
+    for (const auto& c : n.children()) {
+        out += c->path();
+        out += c->active_self() ? " on" : " off";
+        append(out, c->local_position());
+        append(out, c->local_rotation());
+        append(out, c->local_scale());
+        out += '\n';
+        append_transforms(out, *c);
+    }
+}
+}  // namespace
+
+StateDigestParts state_digest(World& world) {
+    StateDigestParts out;
+    for (auto& d : resolvers().digests) {
+        auto parts = d.second(world);
+        out.insert(out.end(), parts.begin(), parts.end());
+    }
+    std::string transforms;
+    if (world.has_root()) append_transforms(transforms, world.root());
+    out.emplace_back("transforms", std::move(transforms));
+    return out;
 }
 
 }  // namespace lk
