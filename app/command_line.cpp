@@ -123,8 +123,9 @@ int run_game(const Plan& p, std::ostream& out, std::ostream& err) {
             err << "latchkey: " << lock_error << "; close it first\n";
             return 1;
         case DataFolderLock::Result::failed:
-            log::warning(lock_error + "; running without the one-copy check");
-            break;
+            // Without the lock nothing stops a second copy writing over this one's save.
+            err << "latchkey: " << lock_error << "\n";
+            return 1;
     }
 
     ReplayScript script;

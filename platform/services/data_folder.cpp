@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
+
+#include "platform/files/bounded_file.h"
 
 namespace lk {
 
@@ -15,10 +17,25 @@ namespace fs = std::filesystem;
 DataFolderLock::Result DataFolderLock::acquire(const std::string& dir, std::unique_ptr<DataFolderLock>& lock,
                                                std::string& error) {
     std::string path = (fs::path(dir) / ".lock").string();
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
+    auto fail = [&](const std::string& why) {
+        error = "cannot lock the data folder " + dir + ": " + why;
         return Result::failed;
+    };
+    // Only a regular file in the folder itself: a link is never followed (it could make a file
+    // anywhere), and nothing else can be locked the way a second copy would see.
+    const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | flags, 0644);
+    // A folder the game may not write to can still be locked through a lock file already there.
+    if (fd < 0 && (errno == EROFS || errno == EACCES)) fd = ::open(path.c_str(), O_RDONLY | flags);
+    if (fd < 0) {
+        if (errno == ELOOP) return fail(path + " is a link");
+        if (errno == EISDIR) return fail(path + " is a folder");
+        return fail(path + ": " + errno_text(errno));
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(path + " is not a regular file");
     }
     // The kernel drops the lock when the process ends however it ends, so a killed copy never
     // leaves the folder locked.
@@ -29,8 +46,7 @@ DataFolderLock::Result DataFolderLock::acquire(const std::string& dir, std::uniq
             error = "another copy of the game is using the data folder " + dir;
             return Result::held_elsewhere;
         }
-        error = "cannot lock " + path + ": " + std::strerror(e);
-        return Result::failed;
+        return fail(path + ": " + errno_text(e));
     }
     lock.reset(new DataFolderLock(dir, fd));
     return Result::locked;

@@ -15,7 +15,8 @@ bool is_temporary_name(const std::string& file_name);
 class DataFolderLock {
 public:
     enum class Result { locked, held_elsewhere, failed };
-    // `lock` is set only when the result is locked; `error` says why otherwise.
+    // `lock` is set only when the result is locked; `error` says why otherwise. Anything at `.lock`
+    // but a regular file (a folder, a FIFO, a link) fails: nothing is ever made outside `dir`.
     static Result acquire(const std::string& dir, std::unique_ptr<DataFolderLock>& lock, std::string& error);
     ~DataFolderLock();
     DataFolderLock(const DataFolderLock&) = delete;

@@ -1,9 +1,11 @@
 #include "app/command_line.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/core/registry.h"
@@ -247,6 +249,36 @@ TEST_F(CommandLine, ASecondCopyOnTheSameDataFolderRefusesToStart) {
     EXPECT_EQ(run({"--headless", "--scene", fixture("clock.json"), "--data-dir", data()}), 0) << err.str();
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_TRUE(fs::exists(keep));
+}
+
+TEST_F(CommandLine, ALockThatIsNoRegularFileStopsTheRunAndNothingIsMadeOutside) {
+    std::string outside = (dir / "outside.txt").string();
+    std::ofstream(dir / "kept.txt") << "mine";
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    };
+    const std::vector<Case> cases = {
+        {"a folder", [](const fs::path& p) { fs::create_directories(p); }},
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"a link to nothing", [&](const fs::path& p) { fs::create_symlink(outside, p); }},
+        {"a link to a file", [&](const fs::path& p) { fs::create_symlink(dir / "kept.txt", p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(data());
+        fs::create_directories(data());
+        c.make(fs::path(data()) / ".lock");
+        EXPECT_EQ(run({"--headless", "--scene", fixture("clock.json"), "--data-dir", data()}), 1);
+        EXPECT_NE(err.str().find("latchkey: cannot lock the data folder " + data() + ": "), std::string::npos)
+            << err.str();
+        EXPECT_EQ(g_seen.ticks, 0);
+        EXPECT_FALSE(fs::exists(outside));
+    }
+    std::ifstream kept(dir / "kept.txt");
+    std::string text;
+    kept >> text;
+    EXPECT_EQ(text, "mine");
 }
 
 TEST(DataFolder, EveryWriteGoesThroughItsOwnTemporaryName) {
