@@ -179,7 +179,8 @@ int run_game(const Plan& p, std::ostream& out, std::ostream& err) {
             return r.exit_code;
         }
     }
-    if (o.seconds) {
+    // A watched game runs in the loop below, which looks for changes; --seconds then ends it.
+    if (o.seconds && !o.watch) {
         int n = frames_for(*o.seconds - game.seconds_run(), game.frame_seconds());
         for (int i = 0; i < n && game.running() && !(o.first_frame && game.frames_drawn() > 0); ++i)
             game.step_frame();
@@ -190,7 +191,7 @@ int run_game(const Plan& p, std::ostream& out, std::ostream& err) {
         } else {
             double last = game.seconds_now();
             double last_look = last;
-            while (game.running()) {
+            while (game.running() && !(o.seconds && game.seconds_run() >= *o.seconds)) {
                 double now = game.seconds_now();
                 if (o.watch && now - last_look >= 0.5) {
                     last_look = now;

@@ -172,6 +172,12 @@ OptionsResult parse_options(const std::vector<std::string>& args) {
         r.error = "--watch reloads a game shown in a window; it takes no --headless";
         return r;
     }
+    if (o.watch && !o.replay.empty()) {
+        r.error =
+            "--watch reloads the scene when it changes, which would start a replay over midway; it takes "
+            "no --replay";
+        return r;
+    }
     return r;
 }
 

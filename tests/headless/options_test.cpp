@@ -95,6 +95,9 @@ TEST(Options, BadCommandLinesNameTheProblem) {
         {{"graph", "--watch"}, "graph takes no --replay, --seconds, --screenshot or --watch"},
         {{"check", "--out", "g.dot"}, "--out is an option of graph"},
         {{"--headless", "--watch"}, "--watch reloads a game shown in a window; it takes no --headless"},
+        {{"--watch", "--replay", "r.replay"},
+         "--watch reloads the scene when it changes, which would start a replay over midway; it takes no "
+         "--replay"},
     };
     for (auto& [args, want] : cases) {
         auto r = parse_options(args);
