@@ -123,6 +123,8 @@ std::string type_text(const FieldInfo& f) {
     if (f.kind == FieldKind::ComponentRef || f.kind == FieldKind::ComponentList)
         if (const TypeInfo* ref = Registry::instance().find(f.ref_type)) t += " to a " + ref->name;
     if (f.range) t += " " + std::to_string(f.range->first) + ".." + std::to_string(f.range->second);
+    for (std::size_t i = 0; i < f.choices.size(); ++i)
+        t += (i ? " | " : " one of ") + f.choices[i];
     return t;
 }
 

@@ -59,6 +59,7 @@ struct FieldInfo {
     FieldKind kind = FieldKind::Int;
     std::type_index ref_type = typeid(void);   // ComponentRef / ComponentList: the component class
     std::optional<std::pair<int, int>> range;  // Int / IntList: allowed values, inclusive
+    std::vector<std::string> choices;          // String: the only values allowed; empty: any text
     // obj is the owning object: the component itself, or a record of a Records field.
     std::function<void(void* obj, const FieldValue&)> set;
     std::function<FieldValue(const void* obj)> get;
@@ -154,6 +155,11 @@ public:
         explicit FieldBuilder(FieldInfo& f) : f_(f) {}
         FieldBuilder& range(int lo, int hi) {
             f_.range = std::make_pair(lo, hi);
+            return *this;
+        }
+        // A word from a fixed set: anything else is a content error, not a silent default.
+        FieldBuilder& one_of(std::vector<std::string> values) {
+            f_.choices = std::move(values);
             return *this;
         }
 

@@ -66,7 +66,8 @@ void Animation::reflect(Reflector<Animation>& r) {
         c.field("loop", &Clip::loop);
         c.records("tracks", &Clip::tracks, [](Reflector<Track>& t) {
             t.field("path", &Track::path);
-            t.field("property", &Track::property);
+            t.field("property", &Track::property)
+                .one_of({"position", "scale", "rotation", "alpha", "active"});
             t.records("keys", &Track::keys, [](Reflector<Key>& k) {
                 k.field("time", &Key::time);
                 k.field("vector", &Key::vector);

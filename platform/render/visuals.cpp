@@ -24,7 +24,7 @@ void TextLabel::reflect(Reflector<TextLabel>& r) {
     r.field("text", &TextLabel::text);
     r.field("font_size", &TextLabel::font_size);
     r.field("color", &TextLabel::color);
-    r.field("align", &TextLabel::align);
+    r.field("align", &TextLabel::align).one_of({"left", "center", "right"});
     r.field("size", &TextLabel::size);
     r.field("order", &TextLabel::order);
     r.field("bold", &TextLabel::bold);
@@ -34,7 +34,7 @@ void Image::reflect(Reflector<Image>& r) {
     r.field("image", &Image::image);
     r.field("color", &Image::color);
     r.field("size", &Image::size);
-    r.field("fill_method", &Image::fill_method);
+    r.field("fill_method", &Image::fill_method).one_of({"none", "horizontal", "vertical", "radial"});
     r.field("fill_origin", &Image::fill_origin);
     r.field("fill_amount", &Image::fill_amount);
     r.field("order", &Image::order);

@@ -476,9 +476,19 @@ private:
                 if (auto x = read_float(v, at)) return FieldValue(*x);
                 return std::nullopt;
             case FieldKind::String:
-                if (v.is_string()) return FieldValue(v.get<std::string>());
-                error(at, "expected text, " + got(v));
-                return std::nullopt;
+                if (!v.is_string()) {
+                    error(at, "expected text, " + got(v));
+                    return std::nullopt;
+                }
+                if (!f.choices.empty() && std::find(f.choices.begin(), f.choices.end(),
+                                                    v.get_ref<const std::string&>()) == f.choices.end()) {
+                    std::string list;
+                    for (auto& c : f.choices)
+                        list += (list.empty() ? "\"" : ", \"") + c + "\"";
+                    error(at, "expected one of " + list + ", got " + shown(v));
+                    return std::nullopt;
+                }
+                return FieldValue(v.get<std::string>());
             case FieldKind::Vec2:
                 if (auto x = read_vec2(v, at)) return FieldValue(*x);
                 return std::nullopt;
