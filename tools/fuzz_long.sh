@@ -9,7 +9,7 @@ FUZZ_SECONDS=1 bash tools/ci/fuzz.sh >/dev/null
 seconds="${1:-1800}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(save_reader scene_loader replay_parser remote_table scene_play picture_decoder)
+[ ${#targets[@]} -gt 0 ] || targets=(save_reader scene_loader replay_parser remote_table scene_play picture_decoder settings_file)
 fork=()
 [ "${FUZZ_FORK:-1}" -gt 1 ] && fork=(-fork="$FUZZ_FORK")
 for t in "${targets[@]}"; do

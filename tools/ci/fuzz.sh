@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 out="${FUZZ_BUILD:-build-asan}"
 seconds="${FUZZ_SECONDS:-20}"
-targets=(save_reader scene_loader replay_parser remote_table scene_play picture_decoder)
+targets=(save_reader scene_loader replay_parser remote_table scene_play picture_decoder settings_file)
 bash tools/ci/asan_tree.sh "$out" "${targets[@]/#/fuzz_}"
 for t in "${targets[@]}"; do
   if compgen -G "fuzz/regressions/$t/*" >/dev/null; then
