@@ -6,6 +6,7 @@
 #include "app/quit_signals.h"
 #include "platform/core/class_state.h"
 #include "platform/core/world.h"
+#include "platform/log/log.h"
 #include "platform/scene/loader.h"
 #include "platform/services/backend.h"
 
@@ -89,6 +90,18 @@ void GameSession::frame(float dt) {
     world_->frame(dt);
     seconds_run_ += dt;
     if (!backend_->end_frame(*world_)) running_ = false;
+    if (running_ && world_->take_restart_request()) start_again();
+}
+
+void GameSession::start_again() {
+    SceneLoadResult scene = load_scene_file(config_.scene_path);
+    if (!scene.ok()) {
+        for (auto& e : scene.errors)
+            log::error(e.text());
+        log::error(config_.scene_path + ": the game cannot start again; it plays on");
+        return;
+    }
+    restart_with(std::move(scene.root));
 }
 
 void GameSession::step_frame() {

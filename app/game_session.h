@@ -42,6 +42,9 @@ public:
     // Replaces the scene as a restart would: class-wide state back to its initial values and a new
     // world on the same platform; the save file carries the progress over.
     void restart_with(std::unique_ptr<Node> root);
+    // The game asked to start again (World::request_restart): the scene file is loaded afresh; a file
+    // that no longer loads leaves the game running as it was, with its errors in the log.
+    void start_again();
     ~GameSession() override;
 
     // One frame: the backend's pending answers and input, the world's frame, then the backend draws

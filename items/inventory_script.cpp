@@ -8,6 +8,7 @@
 #include "items/hit_script.h"
 #include "items/item_motion.h"
 #include "items/item_nodes.h"
+#include "outreach/more_games.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
@@ -415,7 +416,10 @@ void Inventory_Script::congrts_page() {
     ::Global::mouse_enabled = true;
 }
 
-void AndroidComplete::reflect(lk::Reflector<AndroidComplete>&) {}
+void AndroidComplete::reflect(lk::Reflector<AndroidComplete>& r) {
+    r.op("more_games_fun", &AndroidComplete::more_games_fun);
+    r.op("title_fun", &AndroidComplete::title_fun);
+}
 
 void AndroidComplete::on_start() {
     Global = items::find_global(world());
@@ -427,6 +431,21 @@ void AndroidComplete::on_start() {
     items::set_active(base->find_child("Left_Menu"), false);
     ::Global::resume = false;
     Global->SaveGame();
-    if (lk::Node* more = base->find_child("More_Games")) Global->ui_popup_open(*more);
+    // The panel would cover the ending and the score: it waits, and only a panel with a game to
+    // offer is shown at all.
+    const bool offer = more_games::worth_offering(world().settings()) && base->find_child("More_Games");
+    items::set_active(node().find_child("More_Btn"), offer);
+    if (offer) invoke("more_games_fun", kMoreGamesDelay);
     if (world().settings().is_web()) Global->Complete_Page_ad_calling();
+}
+
+void AndroidComplete::more_games_fun() {
+    if (!Global || !node().active_in_hierarchy()) return;
+    lk::Node* more = game::canvas_of(*Global).find_child("More_Games");
+    if (more && !more->active_self() && more_games::worth_offering(world().settings()))
+        Global->ui_popup_open(*more);
+}
+
+void AndroidComplete::title_fun() {
+    world().request_restart();
 }

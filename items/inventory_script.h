@@ -75,11 +75,19 @@ private:
     lk::Vec2 rest_size_{}, rest_offset_{};
 };
 
-// The completion page (the root's child "AndroidComplete"), set up when it is first shown.
+// The completion page (the root's child "AndroidComplete"), set up when it is first shown. The ending
+// and the score come first; the more-games panel opens a few seconds later, when it has a game to
+// offer, and closing it shows the page again. The page's buttons reopen the panel and go back to the
+// title page.
 class AndroidComplete : public lk::Component {
 public:
     static inline lk::Ref<::Global> Global;
     static void reset_class_state() { Global = nullptr; }
+    static constexpr float kMoreGamesDelay = 4;
     static void reflect(lk::Reflector<AndroidComplete>& r);
     void on_start() override;
+    // Opens the more-games panel over the page (its button, and once after kMoreGamesDelay).
+    void more_games_fun();
+    // Starts the game again at its title page, as a new run would.
+    void title_fun();
 };

@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/node.h"
@@ -92,6 +93,13 @@ public:
     template <class T>
     std::shared_ptr<const std::vector<Ref<T>>> active_of();
 
+    // Asks the program that owns the world to start the game again as a new process would: the scene
+    // loaded afresh, the save file carrying the progress over. It happens between frames.
+    void request_restart() { restart_requested_ = true; }
+    bool restart_requested() const { return restart_requested_; }
+    // Whether a restart was asked for since the last call.
+    bool take_restart_request() { return std::exchange(restart_requested_, false); }
+
     // Bumped whenever what is active, or the tree and its order, may have changed.
     std::uint64_t structure_epoch() const { return structure_epoch_; }
     void structure_changed() { ++structure_epoch_; }
@@ -150,6 +158,7 @@ private:
     std::unique_ptr<Animator> animator_;
 
     std::uint64_t structure_epoch_ = 1;
+    bool restart_requested_ = false;
     struct ActiveList {
         std::uint64_t epoch = 0;
         std::shared_ptr<const std::vector<Ref<Component>>> list;

@@ -1,4 +1,5 @@
 #include "items_fixture.h"
+#include "platform/core/class_state.h"
 #include "platform/render/animation.h"
 
 using namespace items_test;
@@ -224,6 +225,35 @@ TEST_F(Use, TheLastTargetPlaysTheEndingAndShowsTheCompletionPage) {
     EXPECT_FALSE(Global::resume);
     EXPECT_EQ(node("AndroidComplete/Score")->get<lk::TextLabel>()->text, "7321");
     EXPECT_TRUE(platform->host_.calls.empty());
+}
+
+TEST_F(Use, TheCompletionPageShowsTheEndingFirstAndLeadsBackToTheTitle) {
+    for (bool real_link : {false, true}) {
+        SCOPED_TRACE(real_link ? "a tile with a real store link" : "stand-in links only");
+        lk::reset_all_class_state();
+        settings.services.clear();
+        if (real_link) settings.services["more_games.link2"] = "https://store.tidewatch.games/harbour";
+        extra = [](lk::Node& root) { root.find("AndroidComplete")->add_child("More_Btn").set_active(false); };
+        go_live();
+        node("AndroidComplete")->set_active(true);
+        frame();
+        // The ending and the score are what the player sees first.
+        EXPECT_FALSE(node("More_Games")->active_self());
+        EXPECT_EQ(node("AndroidComplete/More_Btn")->active_self(), real_link);
+        run_for(AndroidComplete::kMoreGamesDelay + 0.1f);
+        EXPECT_EQ(node("More_Games")->active_self(), real_link);
+        EXPECT_TRUE(node("AndroidComplete")->active_self());
+        if (real_link) {
+            Global::find(*world)->ui_popup_close(*node("More_Games"));
+            EXPECT_FALSE(node("More_Games")->active_self());
+            EXPECT_TRUE(node("AndroidComplete")->active_self()) << "closing the panel shows the page again";
+            node("AndroidComplete")->get<AndroidComplete>()->more_games_fun();
+            EXPECT_TRUE(node("More_Games")->active_self()) << "the page's button opens it again";
+        }
+        EXPECT_FALSE(world->restart_requested());
+        node("AndroidComplete")->get<AndroidComplete>()->title_fun();
+        EXPECT_TRUE(world->restart_requested());
+    }
 }
 
 TEST_F(Use, ThePackageBuildTellsTheHostInsteadOfShowingThePage) {
