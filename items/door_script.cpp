@@ -54,6 +54,8 @@ void Door_script::on_start() {
         items::ensure_collider(node(), {1, 1});
         items::set_active(panel, true);
         items::set_active(object, false);
+        // A dragged item notices only targets tagged so: the item this door consumes may be dropped on it.
+        if (iobj_remove != 0 && node().tag == "Untagged") node().tag = "Finish";
     }
     if ((moveX != 0 || moveY != 0) && open) {
         clip()->set_active(true);
@@ -76,7 +78,15 @@ bool Door_script::takes_tap() const {
     return d && Flags315::in_range(*d) && !::Global::door_arr[*d];
 }
 
+bool Door_script::takes_item(int item) const {
+    return iobj_remove != 0 && item == iobj_remove && takes_tap();
+}
+
 void Door_script::on_pointer_down(const lk::PointerEvent&) {
+    press();
+}
+
+void Door_script::press() {
     if (zooming && !::Global::zoom) return;
     if (!Global) Global = items::find_global(world());
     if (!Global) return;

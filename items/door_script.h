@@ -38,6 +38,11 @@ public:
     void on_pointer_down(const lk::PointerEvent& e) override;
     // A press now would open the door (or flip a looping one).
     bool takes_tap() const;
+    // A drop of `item` on the door opens it as a press would: it is the item the door consumes and
+    // the door would open now.
+    bool takes_item(int item) const;
+    // What a press does: the hint, the item taken, the opening.
+    void press();
     void hide_show_fun();
 
 private:

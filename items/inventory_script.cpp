@@ -5,6 +5,7 @@
 #include "core/game_util.h"
 #include "core/global.h"
 #include "core/scene_resources.h"
+#include "items/door_script.h"
 #include "items/hit_script.h"
 #include "items/item_motion.h"
 #include "items/item_nodes.h"
@@ -67,6 +68,7 @@ bool Inventory_Script::drop_fits(const lk::Node& target, int item) {
         auto h = hs ? multi_hit_number(*hs, target, item) : std::nullopt;
         if (h && multi_fits(*hs, *h, item)) return true;
     }
+    if (const auto* door = target.get<Door_script>(); door && door->takes_item(item)) return true;
     return key_fits(target.name(), item);
 }
 
@@ -346,6 +348,10 @@ void Inventory_Script::on_pointer_up(const lk::PointerEvent&) {
 
     if (!hit) {
         node().set_local_position({0, 0, 0});
+        // The crate takes the crowbar dropped on it as it takes a press: the door opens and takes the
+        // item from the bar (its slot goes at the end of the frame).
+        if (hitted && hit_node)
+            if (auto* door = hit_node->get<Door_script>(); door && door->takes_item(item)) door->press();
         return;
     }
     game::count_up(::Global::progress_count);

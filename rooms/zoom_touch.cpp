@@ -82,9 +82,16 @@ void Zoom_Touch::on_start() {
         collider_off();
         return;
     }
+    if (!node().get<lk::BoxCollider>()) node().add<lk::BoxCollider>();
+    // A spot whose end conditions already hold (a game resumed after its last item was taken) has
+    // nothing left to do: it shows its finished look, so no glint calls the player back to it.
+    condition_fun();
+    if (solved_zoom) {
+        show_finished_look(node(), *this);
+        return;
+    }
     set_active(node().find_child("panel"), true);
     set_active(node().find_child("object"), false);
-    if (!node().get<lk::BoxCollider>()) node().add<lk::BoxCollider>();
 }
 
 void Zoom_Touch::on_pointer_down(const lk::PointerEvent&) {

@@ -311,3 +311,21 @@ TEST_F(PropertyRecord, TheSnapshotIsTakenOnTheFirstActiveFrameAndKeepsTheNumbers
     EXPECT_TRUE(added.id.empty());
     EXPECT_EQ(added.scale, (lk::Vec3{1, 1, 1}));
 }
+
+TEST_F(Doors, ADoorTakesTheItemItConsumesDroppedOnIt) {
+    // The crate and its crowbar: the drop opens the door as a press would; any other item comes back.
+    give({7, 5});
+    extra = [](lk::Node& root) { add_door(root, "door15").get<Door_script>()->iobj_remove = 5; };
+    go_live();
+    drag_to(*icon(7), *node("Bg1/door15"));
+    EXPECT_FALSE(Global::door_arr[15]);
+    EXPECT_TRUE(Global::inv_arr.contains(7));
+    EXPECT_EQ(icon(7)->local_position(), (lk::Vec3{0, 0, 0}));
+    drag_to(*icon(5), *node("Bg1/door15"));
+    EXPECT_TRUE(Global::door_arr[15]);
+    EXPECT_FALSE(Global::inv_arr.contains(5));
+    EXPECT_TRUE(played("Dooropen_snd.wav"));
+    run_for(0.5f);
+    EXPECT_TRUE(node("Bg1/door15/object")->active_self());
+    EXPECT_FALSE(icon(5));
+}
