@@ -65,6 +65,8 @@ struct Desktop::Impl {
     bool had_panels = false;
     bool idle = false;
     bool vsync = false;
+    bool fullscreen = false;
+    SDL_Rect windowed{};  // the window's place before full screen
     int frames_drawn = 0;
     int captures_made = 0;
     std::deque<std::string> capture_names;
@@ -88,10 +90,29 @@ struct Desktop::Impl {
         return {x * d.x / static_cast<float>(ww), y * d.y / static_cast<float>(wh)};
     }
 
+    // Full screen is a borderless window over the whole display, moved and sized by the game itself:
+    // without a window manager nobody acts on a full-screen request, and the window would stay where
+    // it was while the game drew for the display's size. The window's place is kept for the way back.
     void toggle_fullscreen() {
-        bool full = SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-        if (SDL_SetWindowFullscreen(window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-            log::warning(std::string("could not change full screen: ") + SDL_GetError());
+        SDL_Window* w = window.get();
+        if (!fullscreen) {
+            SDL_GetWindowPosition(w, &windowed.x, &windowed.y);
+            SDL_GetWindowSize(w, &windowed.w, &windowed.h);
+            SDL_Rect display{};
+            if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(w)), &display) != 0) {
+                log::warning(std::string("could not change full screen: ") + SDL_GetError());
+                return;
+            }
+            SDL_SetWindowBordered(w, SDL_FALSE);
+            SDL_SetWindowPosition(w, display.x, display.y);
+            SDL_SetWindowSize(w, display.w, display.h);
+            SDL_RaiseWindow(w);
+        } else {
+            SDL_SetWindowBordered(w, SDL_TRUE);
+            SDL_SetWindowSize(w, windowed.w, windowed.h);
+            SDL_SetWindowPosition(w, windowed.x, windowed.y);
+        }
+        fullscreen = !fullscreen;
         dirty = true;
     }
 

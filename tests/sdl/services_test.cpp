@@ -463,3 +463,30 @@ TEST(MixerAudio, OpensTheDummyDeviceAndPlays) {
 }
 
 }  // namespace
+
+// F11 and Alt+Enter fill the display and come back, the game drawn at the window's size each way;
+// the game moves and sizes the window itself, so no window manager is needed for it.
+TEST_F(DesktopTest, FullScreenKeysFillTheDisplayAndComeBack) {
+    open(320, 144);
+    SDL_Rect display{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0) << SDL_GetError();
+    ASSERT_NE(display.w, 320);
+    auto press = [&](SDL_Keycode key, Uint16 mod) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+        desktop->pump(*world);
+        desktop->pump(*world);
+        desktop->render(*world);
+    };
+    for (auto [key, mod] : {std::pair<SDL_Keycode, Uint16>{SDLK_F11, KMOD_NONE}, {SDLK_RETURN, KMOD_LALT}}) {
+        press(key, mod);
+        EXPECT_EQ(world->input().window_size(),
+                  (Vec2{static_cast<float>(display.w), static_cast<float>(display.h)}));
+        press(key, mod);
+        EXPECT_EQ(world->input().window_size(), (Vec2{320, 144}));
+    }
+    EXPECT_FALSE(world->input().key_held(Key::enter)) << "Alt+Enter is no Enter for the game";
+}
