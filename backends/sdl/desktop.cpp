@@ -417,7 +417,8 @@ std::unique_ptr<Desktop> Desktop::create(const DesktopOptions& options, std::str
     impl->textures =
         std::make_unique<TextureCache>(impl->renderer.get(), options.content_dir, options.raster_cache_dir);
     impl->state.textures = impl->textures.get();
-    impl->text = std::make_unique<TextCache>(impl->renderer.get(), options.content_dir);
+    impl->text =
+        std::make_unique<TextCache>(impl->renderer.get(), options.content_dir, options.raster_cache_dir);
     impl->painter = std::make_unique<Painter>(impl->renderer.get(), *impl->textures, *impl->text);
     impl->platform = std::make_unique<DesktopPlatform>(impl->state, options.data_dir,
                                                        HouseAdSettings::from(options.services));

@@ -56,6 +56,20 @@ RasterCache::File RasterCache::open(std::string_view svg, int width, Header& h) 
     return in;
 }
 
+RasterCache::File RasterCache::open_block(std::string_view text_key, Header& h) const {
+    if (!enabled()) return {nullptr, &std::fclose};
+    File in(std::fopen(path(text_key, 0).c_str(), "rb"), &std::fclose);
+    if (!in) return in;
+    h = Header{};
+    // No size is asked for a text block, so its size is held to what a block can be.
+    if (std::fread(&h, sizeof h, 1, in.get()) != 1 || h.magic != kMagic || h.version != kVersion ||
+        h.key != key(text_key) || h.width == 0 || h.height == 0 || h.width > kMaxBlockSide ||
+        h.height > kMaxBlockSide || std::uint64_t{h.width} * h.height > kMaxBlockPixels ||
+        h.format != kTextureFormat)
+        in.reset();
+    return in;
+}
+
 SurfacePtr RasterCache::load(std::string_view svg, int width) const {
     Header h;
     File in = open(svg, width, h);
@@ -77,11 +91,7 @@ SurfacePtr RasterCache::load(std::string_view svg, int width) const {
     return s;
 }
 
-TexturePtr RasterCache::load_texture(SDL_Renderer* renderer, std::string_view svg, int width) const {
-    Header h;
-    File in = open(svg, width, h);
-    // Kept in another format (by an older build): a miss, kept again in this one.
-    if (!in || h.format != kTextureFormat) return nullptr;
+TexturePtr RasterCache::read_texture(SDL_Renderer* renderer, std::FILE* in, const Header& h) {
     const int w = static_cast<int>(h.width), ht = static_cast<int>(h.height);
     TexturePtr t(SDL_CreateTexture(renderer, kTextureFormat, SDL_TEXTUREACCESS_STATIC, w, ht));
     if (!t) return nullptr;
@@ -91,22 +101,54 @@ TexturePtr RasterCache::load_texture(SDL_Renderer* renderer, std::string_view sv
     std::vector<char> strip(row * kStripRows);
     for (int y = 0; y < ht; y += kStripRows) {
         const int rows = std::min(kStripRows, ht - y);
-        if (std::fread(strip.data(), row, static_cast<std::size_t>(rows), in.get()) !=
+        if (std::fread(strip.data(), row, static_cast<std::size_t>(rows), in) !=
             static_cast<std::size_t>(rows))
             return nullptr;  // cut short: written by a run that died
         SDL_Rect band{0, y, w, rows};
         if (SDL_UpdateTexture(t.get(), &band, strip.data(), static_cast<int>(row)) != 0) return nullptr;
     }
-    if (std::fgetc(in.get()) != EOF) return nullptr;
+    if (std::fgetc(in) != EOF) return nullptr;
     SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
     return t;
 }
 
+TexturePtr RasterCache::load_texture(SDL_Renderer* renderer, std::string_view svg, int width) const {
+    Header h;
+    File in = open(svg, width, h);
+    // Kept in another format (by an older build): a miss, kept again in this one.
+    if (!in || h.format != kTextureFormat) return nullptr;
+    return read_texture(renderer, in.get(), h);
+}
+
+TexturePtr RasterCache::load_block(SDL_Renderer* renderer, std::string_view text_key, int& w, int& h) const {
+    Header header;
+    File in = open_block(text_key, header);
+    if (!in) return nullptr;
+    TexturePtr t = read_texture(renderer, in.get(), header);
+    if (t) {
+        w = static_cast<int>(header.width);
+        h = static_cast<int>(header.height);
+    }
+    return t;
+}
+
+bool RasterCache::store_block(std::string_view text_key, SDL_Surface& pixels) const {
+    const auto w = static_cast<std::uint64_t>(std::max(pixels.w, 0)),
+               h = static_cast<std::uint64_t>(std::max(pixels.h, 0));
+    if (w < 1 || h < 1 || w > kMaxBlockSide || h > kMaxBlockSide || w * h > kMaxBlockPixels) return false;
+    return write(path(text_key, 0), text_key, pixels);
+}
+
 bool RasterCache::store(std::string_view svg, int width, SDL_Surface& pixels) const {
-    if (!enabled() || width <= 0 || SDL_BYTESPERPIXEL(pixels.format->format) != 4) return false;
+    if (width <= 0) return false;
+    return write(path(svg, width), svg, pixels);
+}
+
+bool RasterCache::write(const std::string& final_path, std::string_view entry_key,
+                        SDL_Surface& pixels) const {
+    if (!enabled() || SDL_BYTESPERPIXEL(pixels.format->format) != 4) return false;
     std::error_code ec;
     std::filesystem::create_directories(dir_, ec);
-    std::string final_path = path(svg, width);
     // Each writer its own temporary name, so two runs never rename each other's half-written file.
     std::random_device rd;
     std::string tmp = final_path + "." + std::to_string(rd()) + ".tmp";
@@ -120,7 +162,7 @@ bool RasterCache::store(std::string_view svg, int width, SDL_Surface& pixels) co
         h.height = static_cast<std::uint32_t>(pixels.h);
         // Kept in the textures' format, so a start reads it without converting.
         h.format = kTextureFormat;
-        h.key = key(svg);
+        h.key = key(entry_key);
         out.write(reinterpret_cast<const char*>(&h), sizeof h);
         const std::size_t row = static_cast<std::size_t>(pixels.w) * 4;
         std::vector<char> converted(row);

@@ -23,6 +23,13 @@ public:
     // Best effort: a cache that cannot be written only costs the next start its time. True when kept.
     bool store(std::string_view svg, int width, SDL_Surface& pixels) const;
 
+    // A block of text kept under everything that made it (font, size, wrap, the text): its size is
+    // what the file gives, within what a block can be.
+    TexturePtr load_block(SDL_Renderer* renderer, std::string_view text_key, int& w, int& h) const;
+    bool store_block(std::string_view text_key, SDL_Surface& pixels) const;
+    static constexpr std::uint32_t kMaxBlockSide = 4096;
+    static constexpr std::uint64_t kMaxBlockPixels = std::uint64_t{1} << 22;
+
     static std::uint64_t key(std::string_view svg);
     std::string path(std::string_view svg, int width) const;
 
@@ -31,6 +38,9 @@ private:
     using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
     // The entry for `svg` at `width`, positioned after a header that matches; null on a miss.
     File open(std::string_view svg, int width, Header& h) const;
+    File open_block(std::string_view text_key, Header& h) const;
+    static TexturePtr read_texture(SDL_Renderer* renderer, std::FILE* in, const Header& h);
+    bool write(const std::string& final_path, std::string_view entry_key, SDL_Surface& pixels) const;
 
     std::string dir_;
 };

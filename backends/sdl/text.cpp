@@ -100,8 +100,22 @@ SurfacePtr draw_lines(TTF_Font* f, const Layout& l, int align) {
 
 }  // namespace
 
-TextCache::TextCache(SDL_Renderer* renderer, std::string content_dir)
-    : renderer_(renderer), content_dir_(std::move(content_dir)) {}
+TextCache::TextCache(SDL_Renderer* renderer, std::string content_dir, std::string raster_cache_dir)
+    : renderer_(renderer), content_dir_(std::move(content_dir)), disk_(std::move(raster_cache_dir)) {}
+
+std::string TextCache::disk_key(std::string_view text, int px, bool bold, int wrap_px, int align) const {
+    // Everything that shapes the pixels: the font file as it is now, the size, the wrap, the text.
+    std::string file = font_file(bold);
+    std::error_code ec;
+    auto size = std::filesystem::file_size(file, ec);
+    if (ec) return {};
+    auto stamp = std::filesystem::last_write_time(file, ec);
+    if (ec) return {};
+    return "text\n" + file + "\n" + std::to_string(size) + "\n" +
+           std::to_string(stamp.time_since_epoch().count()) + "\n" + std::to_string(px) + "\n" +
+           (bold ? "bold" : "regular") + "\n" + std::to_string(wrap_px) + "\n" + std::to_string(align) +
+           "\n" + std::string(text);
+}
 
 std::string TextCache::font_file(bool bold) const {
     std::string name = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
@@ -141,13 +155,21 @@ TextCache::Block TextCache::get(const std::string& text, int px, bool bold, int 
     }
     Key key{std::string(shown), px, bold, wrap_px, align};
     auto it = blocks_.find(key);
-    if (it == blocks_.end())
-        it = blocks_.emplace(std::move(key), make(shown, px, bold, wrap_px, align)).first;
+    if (it == blocks_.end()) {
+        // The first frame's texts are kept on disk too: a start that finds them draws its title
+        // without opening the font library.
+        std::string kept = frame_ == 0 && disk_.enabled() ? disk_key(shown, px, bold, wrap_px, align) : "";
+        Entry e;
+        if (!kept.empty()) e.texture = disk_.load_block(renderer_, kept, e.w, e.h);
+        if (!e.texture) e = make(shown, px, bold, wrap_px, align, kept);
+        it = blocks_.emplace(std::move(key), std::move(e)).first;
+    }
     it->second.used = frame_;
     return {it->second.texture.get(), it->second.w, it->second.h};
 }
 
-TextCache::Entry TextCache::make(std::string_view text, int px, bool bold, int wrap_px, int align) {
+TextCache::Entry TextCache::make(std::string_view text, int px, bool bold, int wrap_px, int align,
+                                 const std::string& kept) {
     Entry e;
     TTF_Font* f = font(px, bold);
     if (!f) return e;
@@ -172,6 +194,8 @@ TextCache::Entry TextCache::make(std::string_view text, int px, bool bold, int w
     if (l.w <= 0 || l.h <= 0) return e;
     SurfacePtr s = draw_lines(f, l, align);
     if (!s) return e;
+    // Kept only at its own size: a block read back is shown at the size of its pixels.
+    if (!kept.empty() && drawn == px) disk_.store_block(kept, *s);
     e.texture.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
     if (e.texture) SDL_SetTextureBlendMode(e.texture.get(), SDL_BLENDMODE_BLEND);
     e.w = static_cast<int>(std::ceil(double{1} * l.w * px / drawn));

@@ -1,19 +1,23 @@
 #pragma once
 // Text rasterised with a TrueType font at the pixel size it is shown at, white (tinted when drawn),
 // wrapped to a width and aligned. The lines are measured before any pixels are made, so a block is
-// never larger than its budget (platform/render/paint_layout.h). Results are kept while in use.
+// never larger than its budget (platform/render/paint_layout.h). Results are kept while in use; the
+// first frame's are also kept in the raster cache, so the next start draws them without the font
+// library.
 #include <map>
 #include <string>
 #include <string_view>
 #include <tuple>
 
+#include "backends/sdl/raster_cache.h"
 #include "backends/sdl/sdl_handles.h"
 
 namespace lk::sdl {
 
 class TextCache {
 public:
-    TextCache(SDL_Renderer* renderer, std::string content_dir);
+    // `raster_cache_dir` keeps the first frame's texts between runs ("" : none).
+    TextCache(SDL_Renderer* renderer, std::string content_dir, std::string raster_cache_dir = {});
 
     struct Block {
         SDL_Texture* texture = nullptr;
@@ -27,6 +31,7 @@ public:
 private:
     TTF_Font* font(int px, bool bold);
     std::string font_file(bool bold) const;
+    std::string disk_key(std::string_view text, int px, bool bold, int wrap_px, int align) const;
 
     using Key = std::tuple<std::string, int, bool, int, int>;
     struct Entry {
@@ -34,9 +39,11 @@ private:
         int w = 0, h = 0;
         std::uint64_t used = 0;
     };
-    Entry make(std::string_view text, int px, bool bold, int wrap_px, int align);
+    // `kept`: the block's name in the raster cache, to keep it under ("" : not kept).
+    Entry make(std::string_view text, int px, bool bold, int wrap_px, int align, const std::string& kept);
     SDL_Renderer* renderer_;
     std::string content_dir_;
+    RasterCache disk_;
     std::map<std::pair<int, bool>, FontPtr> fonts_;
     std::map<Key, Entry> blocks_;
     std::uint64_t frame_ = 0;
