@@ -28,9 +28,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 before=${BEFORE:-}
 [ -z "$before" ] || [ -x "$before" ] || { echo "BEFORE=$before is not a program" >&2; exit 1; }
-# The warm runs share a cache that one run has filled.
-XDG_CACHE_HOME="$work/cache" "$bin" --first-frame --data-dir "$work/data" >/dev/null 2>&1 || true
-[ -z "$before" ] || XDG_CACHE_HOME="$work/cache-before" "$before" --first-frame --data-dir "$work/data" >/dev/null 2>&1 || true
+# The warm runs share a cache filled by half a second of play, as a first session fills it (a first
+# frame may show a large picture from a rough raster and keep the sharp one a frame later).
+XDG_CACHE_HOME="$work/cache" "$bin" --seconds 0.5 --data-dir "$work/data" >/dev/null 2>&1 || true
+[ -z "$before" ] || XDG_CACHE_HOME="$work/cache-before" "$before" --seconds 0.5 --data-dir "$work/data" >/dev/null 2>&1 || true
 python3 - "$runs" "$BENCH_CPU" "$work" "$bin" "$bare" "$before" <<'EOF'
 import os, statistics, sys, time
 runs, cpu, work, bin_, bare, before = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3], sys.argv[4], sys.argv[5], sys.argv[6]

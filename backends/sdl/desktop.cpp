@@ -320,6 +320,8 @@ struct Desktop::Impl {
             idle = true;  // nothing to show: wait rather than spin, since no present paces the loop
             return;
         }
+        // Frames after the first make what was shown rough sharp, one picture a frame.
+        if (drawn && textures->sharpen_one()) dirty = true;
         auto list = build_draw_list(world);
         std::vector<OverlayView> panels = panels_now();
         // Panels change with the clock (a countdown): while one is up every frame is drawn. A capture
@@ -414,8 +416,10 @@ std::unique_ptr<Desktop> Desktop::create(const DesktopOptions& options, std::str
 
     impl->state.window = impl->window.get();
     impl->state.renderer = impl->renderer.get();
-    impl->textures =
-        std::make_unique<TextureCache>(impl->renderer.get(), options.content_dir, options.raster_cache_dir);
+    // A window shows a large new picture rough for a frame rather than waiting for it; what is drawn
+    // offscreen (screenshots) is drawn sharp at once.
+    impl->textures = std::make_unique<TextureCache>(impl->renderer.get(), options.content_dir,
+                                                    options.raster_cache_dir, !options.offscreen);
     impl->state.textures = impl->textures.get();
     impl->text =
         std::make_unique<TextCache>(impl->renderer.get(), options.content_dir, options.raster_cache_dir);

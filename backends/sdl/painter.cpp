@@ -153,7 +153,14 @@ void Painter::geometry(const DrawItem& item, SDL_Texture* texture, const std::ve
     vertices_.clear();
     for (const ClipVertex& v : triangles)
         vertices_.push_back(SDL_Vertex{SDL_FPoint{v.pos.x, v.pos.y}, c, SDL_FPoint{v.uv.x, v.uv.y}});
+    // A picture with nothing see-through is copied (its texture says so); faded, it is blended like any
+    // other. The mode goes with each drawing as it is queued.
+    SDL_BlendMode own = SDL_BLENDMODE_BLEND;
+    if (texture) SDL_GetTextureBlendMode(texture, &own);
+    const bool faded = own == SDL_BLENDMODE_NONE && c.a < 255;
+    if (faded) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
+    if (faded) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
 }
 
 }  // namespace lk::sdl

@@ -15,16 +15,30 @@ namespace lk::sdl {
 namespace {
 
 constexpr std::array<char, 4> kMagic{'L', 'K', 'R', 'C'};
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kVersion = 2;  // 2: flags
+constexpr std::uint32_t kOpaque = 1;   // no see-through pixel: drawn by a plain copy
 constexpr int kMaxSide = 8192;
 
 }  // namespace
 
 struct RasterCache::Header {
     std::array<char, 4> magic;
-    std::uint32_t version, width, height, format;
+    std::uint32_t version, width, height, format, flags;
     std::uint64_t key;
 };
+
+bool RasterCache::opaque(const SDL_Surface& s) {
+    if (SDL_BYTESPERPIXEL(s.format->format) != 4) return false;
+    const Uint32 alpha = s.format->Amask;
+    if (alpha == 0) return true;
+    for (int y = 0; y < s.h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const char*>(s.pixels) +
+                                                          static_cast<std::ptrdiff_t>(y) * s.pitch);
+        for (int x = 0; x < s.w; ++x)
+            if ((row[x] & alpha) != alpha) return false;
+    }
+    return true;
+}
 
 RasterCache::RasterCache(std::string dir) : dir_(std::move(dir)) {}
 
@@ -108,7 +122,7 @@ TexturePtr RasterCache::read_texture(SDL_Renderer* renderer, std::FILE* in, cons
         if (SDL_UpdateTexture(t.get(), &band, strip.data(), static_cast<int>(row)) != 0) return nullptr;
     }
     if (std::fgetc(in) != EOF) return nullptr;
-    SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(t.get(), (h.flags & kOpaque) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     return t;
 }
 
@@ -162,6 +176,7 @@ bool RasterCache::write(const std::string& final_path, std::string_view entry_ke
         h.height = static_cast<std::uint32_t>(pixels.h);
         // Kept in the textures' format, so a start reads it without converting.
         h.format = kTextureFormat;
+        h.flags = opaque(pixels) ? kOpaque : 0;
         h.key = key(entry_key);
         out.write(reinterpret_cast<const char*>(&h), sizeof h);
         const std::size_t row = static_cast<std::size_t>(pixels.w) * 4;

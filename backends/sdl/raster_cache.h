@@ -20,6 +20,9 @@ public:
     // The same as a texture of the renderer's own format, read a strip at a time; null on a miss.
     TexturePtr load_texture(SDL_Renderer* renderer, std::string_view svg, int width) const;
     static constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
+    // Textures of pictures with no see-through pixel are made with no blending (SDL_BLENDMODE_NONE):
+    // copied, not blended, which the painter undoes for a faded one.
+    static bool opaque(const SDL_Surface& pixels);
     // Best effort: a cache that cannot be written only costs the next start its time. True when kept.
     bool store(std::string_view svg, int width, SDL_Surface& pixels) const;
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "backends/sdl/libraries.h"
 #include "backends/sdl/picture_decoder.h"
@@ -49,10 +50,38 @@ SurfacePtr load_bitmap(const std::string& bytes, std::string& why) {
     return std::move(d.pixels);
 }
 
+// A fresh raster's texture in the window's own format (a texture of another format is drawn
+// through a converted copy of the whole picture), copied rather than blended where nothing in it is
+// see-through. Converted a strip at a time.
+TexturePtr texture_of(SDL_Renderer* renderer, SDL_Surface& pixels) {
+    constexpr Uint32 format = RasterCache::kTextureFormat;
+    TexturePtr t(SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, pixels.w, pixels.h));
+    if (!t) return nullptr;
+    constexpr int kStripRows = 32;
+    const int row = pixels.w * 4;
+    std::vector<char> strip(static_cast<std::size_t>(row) * kStripRows);
+    for (int y = 0; y < pixels.h; y += kStripRows) {
+        const int rows = std::min(kStripRows, pixels.h - y);
+        const char* from =
+            static_cast<const char*>(pixels.pixels) + static_cast<std::ptrdiff_t>(y) * pixels.pitch;
+        SDL_Rect band{0, y, pixels.w, rows};
+        if (SDL_ConvertPixels(pixels.w, rows, pixels.format->format, from, pixels.pitch, format, strip.data(),
+                              row) != 0 ||
+            SDL_UpdateTexture(t.get(), &band, strip.data(), row) != 0)
+            return nullptr;
+    }
+    SDL_SetTextureBlendMode(t.get(), RasterCache::opaque(pixels) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    return t;
+}
+
 }  // namespace
 
-TextureCache::TextureCache(SDL_Renderer* renderer, std::string content_dir, std::string raster_cache_dir)
-    : renderer_(renderer), content_dir_(std::move(content_dir)), disk_(std::move(raster_cache_dir)) {}
+TextureCache::TextureCache(SDL_Renderer* renderer, std::string content_dir, std::string raster_cache_dir,
+                           bool rough_first)
+    : renderer_(renderer),
+      content_dir_(std::move(content_dir)),
+      disk_(std::move(raster_cache_dir)),
+      rough_first_(rough_first) {}
 
 std::string TextureCache::resolve(const std::string& image) const {
     std::filesystem::path p(image);
@@ -126,37 +155,71 @@ Vec2 TextureCache::natural_size(const std::string& image) {
     return e.missing ? Vec2{} : e.size;
 }
 
+TexturePtr TextureCache::rasterise(Entry& e, int width) {
+    SurfacePtr s = load_svg(e.svg_bytes, width, e.size);
+    if (!s) {
+        // Read lazily, so a broken body shows only now; say so once and stop trying.
+        e.missing = true;
+        e.svg_bytes.clear();
+        log::warning("image could not be read: " + e.name + " (" + SDL_GetError() + ")");
+        return nullptr;
+    }
+    // Read back what was just kept, so the raster and its texture are never held at once.
+    TexturePtr t;
+    if (disk_.store(e.svg_bytes, width, *s)) {
+        s.reset();
+        t = disk_.load_texture(renderer_, e.svg_bytes, width);
+    }
+    if (!t) {
+        if (!s) s = load_svg(e.svg_bytes, width, e.size);
+        if (s) t = texture_of(renderer_, *s);
+    }
+    return t;
+}
+
 SDL_Texture* TextureCache::svg_raster(Entry& e, int width) {
-    auto it = std::find_if(e.rasters.begin(), e.rasters.end(), [&](auto& r) { return r.first == width; });
+    auto it = std::find_if(e.rasters.begin(), e.rasters.end(), [&](auto& r) { return r.width == width; });
     if (it != e.rasters.end()) {
         std::rotate(it, it + 1, e.rasters.end());
-        return e.rasters.back().second.get();
+        return e.rasters.back().texture.get();
     }
     TexturePtr t = disk_.load_texture(renderer_, e.svg_bytes, width);
-    if (!t) {
-        SurfacePtr s = load_svg(e.svg_bytes, width, e.size);
-        if (!s) {
-            // Read lazily, so a broken body shows only now; say so once and stop trying.
-            e.missing = true;
-            e.svg_bytes.clear();
-            log::warning("image could not be read: " + e.name + " (" + SDL_GetError() + ")");
-            return nullptr;
-        }
-        // Read back what was just kept, so the raster and its texture are never held at once.
-        if (disk_.store(e.svg_bytes, width, *s)) {
-            s.reset();
-            t = disk_.load_texture(renderer_, e.svg_bytes, width);
-        }
-        if (!t) {
-            if (!s) s = load_svg(e.svg_bytes, width, e.size);
-            if (s) t.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
-            if (!t) return nullptr;
-            SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
+    bool rough = false;
+    if (!t && rough_first_ && e.size.x >= 1) {
+        // A large picture seen for the first time costs a frame most of its time at full size: it is
+        // shown from a raster of half the width until the full one is made, a frame later.
+        const double pixels = double{1} * width * width * e.size.y / e.size.x;
+        if (pixels > kRoughPixels) {
+            SurfacePtr s = load_svg(e.svg_bytes, width / 2, e.size);
+            if (s) t = texture_of(renderer_, *s);
+            if (t) {
+                rough = true;
+                ++rough_count_;
+            }
         }
     }
-    if (e.rasters.size() >= kRastersPerImage) e.rasters.erase(e.rasters.begin());
-    e.rasters.emplace_back(width, std::move(t));
-    return e.rasters.back().second.get();
+    if (!t) t = rasterise(e, width);
+    if (!t) return nullptr;
+    if (e.rasters.size() >= kRastersPerImage) {
+        if (e.rasters.front().rough) --rough_count_;
+        e.rasters.erase(e.rasters.begin());
+    }
+    e.rasters.push_back({width, std::move(t), rough});
+    return e.rasters.back().texture.get();
+}
+
+bool TextureCache::sharpen_one() {
+    if (rough_count_ == 0) return false;
+    for (auto& [name, e] : entries_)
+        for (auto& r : e.rasters) {
+            if (!r.rough) continue;
+            r.rough = false;
+            --rough_count_;
+            if (TexturePtr full = rasterise(e, r.width)) r.texture = std::move(full);
+            return true;
+        }
+    rough_count_ = 0;
+    return false;
 }
 
 SDL_Texture* TextureCache::get(const std::string& image, float w, float h) {

@@ -14,8 +14,10 @@ namespace lk::sdl {
 
 class TextureCache {
 public:
-    // `raster_cache_dir` keeps SVG rasters between runs ("" : none).
-    TextureCache(SDL_Renderer* renderer, std::string content_dir, std::string raster_cache_dir = {});
+    // `raster_cache_dir` keeps SVG rasters between runs ("" : none). With `rough_first`, a large SVG not
+    // rasterised before is first shown from a raster of half its width; sharpen_one makes the full ones.
+    TextureCache(SDL_Renderer* renderer, std::string content_dir, std::string raster_cache_dir = {},
+                 bool rough_first = false);
 
     // The texture to draw `image` with at about w x h pixels; null when it cannot be loaded.
     SDL_Texture* get(const std::string& image, float w, float h);
@@ -24,6 +26,9 @@ public:
     // Registers a texture made at run time (a screen capture) under `name`.
     void put(const std::string& name, SurfacePtr pixels);
     void drop(const std::string& name);
+    // Replaces one half-width first raster by its full raster; false when there was none (nothing
+    // drawn has changed).
+    bool sharpen_one();
     // A white round dot with a soft edge, for particles without an image.
     SDL_Texture* soft_dot();
     // The file an image path names (relative paths are under the content folder).
@@ -39,14 +44,23 @@ private:
         Vec2 size{};
         TexturePtr texture;  // bitmaps and captures
         // SVG rasters by width, most recently used last.
-        std::vector<std::pair<int, TexturePtr>> rasters;
+        struct Raster {
+            int width = 0;
+            TexturePtr texture;
+            bool rough = false;  // made at half the width, for now
+        };
+        std::vector<Raster> rasters;
     };
     Entry& entry(const std::string& image);
     SDL_Texture* svg_raster(Entry& e, int width);
+    TexturePtr rasterise(Entry& e, int width);
+    static constexpr double kRoughPixels = 256.0 * 1024;
 
     SDL_Renderer* renderer_;
     std::string content_dir_;
     RasterCache disk_;
+    bool rough_first_ = false;
+    int rough_count_ = 0;
     std::map<std::string, Entry> entries_;
     TexturePtr dot_;
 };
