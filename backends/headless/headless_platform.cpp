@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
+#include "platform/files/bounded_file.h"
 #include "platform/render/picture_header.h"
 
 namespace lk {
@@ -131,11 +131,10 @@ Vec2 FileImages::size(const std::string& image) {
     std::filesystem::path p(image);
     if (p.is_relative() && !base_.empty()) p = std::filesystem::path(base_) / p;
     Vec2 out{};
-    std::ifstream in(p, std::ios::binary);
-    if (in) {
+    std::string why;
+    if (FileHandle in = open_regular_file(p.string(), kPictureFileMaxBytes, why)) {
         std::string head(4096, '\0');
-        in.read(head.data(), static_cast<std::streamsize>(head.size()));
-        head.resize(static_cast<std::size_t>(in.gcount()));
+        head.resize(std::fread(head.data(), 1, head.size(), in.get()));
         out = read_picture_header(head).size;
     }
     cache_[image] = out;

@@ -10,6 +10,8 @@
 #include <random>
 #include <vector>
 
+#include "platform/files/bounded_file.h"
+
 namespace lk::sdl {
 
 namespace {
@@ -60,7 +62,10 @@ std::string RasterCache::path(std::string_view svg, int width) const {
 RasterCache::File RasterCache::open(std::string_view svg, int width, Header& h) const {
     // Without a width there is nothing to hold the file's size against.
     if (!enabled() || width <= 0) return {nullptr, &std::fclose};
-    File in(std::fopen(path(svg, width).c_str(), "rb"), &std::fclose);
+    // The largest entry the header may claim; anything at the name but a regular file is a miss.
+    constexpr std::uint64_t kMaxFile = sizeof(Header) + std::uint64_t{kMaxSide} * kMaxSide * 4;
+    std::string why;
+    File in = open_regular_file(path(svg, width), kMaxFile, why);
     if (!in) return in;
     h = Header{};
     if (std::fread(&h, sizeof h, 1, in.get()) != 1 || h.magic != kMagic || h.version != kVersion ||

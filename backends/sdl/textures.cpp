@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "backends/sdl/libraries.h"
 #include "backends/sdl/picture_decoder.h"
+#include "platform/files/bounded_file.h"
 #include "platform/log/log.h"
 #include "platform/render/picture_header.h"
 #include "platform/render/raster_size.h"
+#include "platform/services/images.h"
 
 namespace lk::sdl {
 
@@ -26,13 +26,10 @@ bool is_svg(const std::string& path, const std::string& bytes) {
     return ext == ".svg" || bytes.find("<svg") != std::string::npos;
 }
 
+// Only a regular file within the picture limit: a FIFO or a device in the content folder is as missing.
 bool read_file(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
+    std::string why;
+    return read_bounded_file(path, kPictureFileMaxBytes, out, why);
 }
 
 // Rasterised `width` wide into the box its declared proportions give, which bounds the pixels whatever

@@ -20,6 +20,11 @@ public:
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return fd_; }
+    int release() {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
     // Closes now, so a failed close (a write the kernel could not finish) can be reported.
     int close() {
         int r = ::close(fd_);
@@ -55,41 +60,54 @@ std::string size_text(std::size_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
-bool read_bounded_file(const std::string& path, std::size_t max_bytes, std::string& bytes,
-                       std::string& error) {
-    bytes.clear();
+namespace {
+
+// Opens `path` and judges what was opened: a descriptor of a regular file within `max_bytes`, or -1
+// with `error` set.
+int open_checked(const std::string& path, std::uint64_t max_bytes, std::string& error) {
     if (holds_nul(path)) {
         error = "its path holds a NUL character";
-        return false;
+        return -1;
     }
     // Without O_NONBLOCK opening a FIFO waits for a writer that may never come.
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0) {
         error = errno_text(errno);
-        return false;
+        return -1;
     }
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) {
         error = errno_text(errno);
-        return false;
+        return -1;
     }
     if (S_ISDIR(st.st_mode)) {
         error = "it is a folder";
-        return false;
+        return -1;
     }
     if (!S_ISREG(st.st_mode)) {
         error = "it is not a regular file (" + kind_of(st.st_mode) + ")";
-        return false;
+        return -1;
     }
+    if (st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > max_bytes) {
+        error = "it is larger than " + size_text(max_bytes);
+        return -1;
+    }
+    return fd.release();
+}
+
+}  // namespace
+
+bool read_bounded_file(const std::string& path, std::size_t max_bytes, std::string& bytes,
+                       std::string& error) {
+    bytes.clear();
+    Descriptor fd(open_checked(path, max_bytes, error));
+    if (fd.get() < 0) return false;
     std::string too_large = "it is larger than " + size_text(max_bytes);
-    if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > max_bytes) {
-        error = too_large;
-        return false;
-    }
     // The size is only a hint (the file may grow meanwhile, and some report none): the limit holds
     // on what is read.
+    struct stat st {};
     std::string out;
-    out.reserve(static_cast<std::size_t>(st.st_size));
+    if (::fstat(fd.get(), &st) == 0) out.reserve(static_cast<std::size_t>(st.st_size));
     char chunk[1 << 16];
     for (;;) {
         ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
@@ -107,6 +125,22 @@ bool read_bounded_file(const std::string& path, std::size_t max_bytes, std::stri
     }
     bytes = std::move(out);
     return true;
+}
+
+FileHandle open_regular_file(const std::string& path, std::uint64_t max_bytes, std::string& error) {
+    FileHandle none(nullptr, &std::fclose);
+    Descriptor fd(open_checked(path, max_bytes, error));
+    if (fd.get() < 0) return none;
+    // A regular file does not block; the stream reads it as any other.
+    int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags >= 0) ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+    std::FILE* f = ::fdopen(fd.get(), "rb");
+    if (!f) {
+        error = errno_text(errno);
+        return none;
+    }
+    fd.release();
+    return FileHandle(f, &std::fclose);
 }
 
 bool write_all(int fd, std::string_view bytes, std::string& error) {

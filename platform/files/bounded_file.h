@@ -3,6 +3,9 @@
 // device that never ends, a link to one, a file too large to be what it claims. Every failure comes
 // back as words that follow the file's name ("it is a folder", "No space left on device").
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,6 +16,11 @@ namespace lk {
 // can be swapped in between the look and the read. False with `error` set otherwise.
 bool read_bounded_file(const std::string& path, std::size_t max_bytes, std::string& bytes,
                        std::string& error);
+
+// The same file opened for readers that take it a part at a time: judged as above, then handed over
+// as a stream positioned at its start; null with `error` set.
+using FileHandle = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+FileHandle open_regular_file(const std::string& path, std::uint64_t max_bytes, std::string& error);
 
 // Writes `bytes` as the whole file at `path` (made or emptied first). False with `error` set when any
 // part of the write fails, the final flush included.

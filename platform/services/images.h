@@ -1,11 +1,16 @@
 #pragma once
 // Image sizes in pixels, so sprites have bounds without a renderer (0,0 when unknown).
+#include <cstddef>
 #include <functional>
 #include <string>
 
 #include "platform/math/vec.h"
 
 namespace lk {
+
+// A picture file in the content folder is read only up to this size: the shipped pictures are at
+// most 11 KB, and a full-screen PNG of detailed art a few megabytes.
+constexpr std::size_t kPictureFileMaxBytes = std::size_t{16} << 20;
 
 class Images {
 public:

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/settings_file.h"
+#include "backends/headless/headless_platform.h"
 #include "backends/headless/replay.h"
 #include "platform/scene/loader.h"
 #include "support/temp_dir.h"
@@ -115,4 +116,14 @@ TEST_F(FileInputs, SmallRegularFilesAndLinksToThemAreRead) {
     ReplayError e;
     EXPECT_TRUE(load_replay_file(path("script.replay"), script, e)) << e.text();
     EXPECT_TRUE(check_scene_file(path("scene_link.json")).empty());
+}
+
+TEST_F(FileInputs, APictureThatIsNoRegularFileHasNoSize) {
+    ASSERT_EQ(::mkfifo(path("fifo.png").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", path("zero.svg"));
+    std::ofstream(path("small.svg")) << R"(<svg width="12" height="5"></svg>)";
+    FileImages pictures(dir.string());
+    EXPECT_EQ(pictures.size("fifo.png"), (Vec2{}));
+    EXPECT_EQ(pictures.size("zero.svg"), (Vec2{}));
+    EXPECT_EQ(pictures.size("small.svg"), (Vec2{12, 5}));
 }

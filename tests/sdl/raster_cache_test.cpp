@@ -1,15 +1,41 @@
 // Rasters kept on disk between runs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <filesystem>
 #include <fstream>
 
 #include "backends/sdl/raster_cache.h"
+#include "backends/sdl/textures.h"
 #include "sdl/desktop_fixture.h"
 
 namespace lk {
 namespace {
+
+TEST(RasterCache, AnEntryOrPictureThatIsNoRegularFileIsNotRead) {
+    // A FIFO would block the start for ever; a device would be read without end.
+    std::string dir = test::temp_path("rasters_odd");
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir + "/art");
+    sdl::RasterCache cache(dir);
+    const std::string svg = R"(<svg width="4" height="2"><rect width="4" height="2" fill="red"/></svg>)";
+    ASSERT_EQ(::mkfifo(cache.path(svg, 4).c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", cache.path(svg, 8));
+    EXPECT_FALSE(cache.load(svg, 4));
+    EXPECT_FALSE(cache.load(svg, 8));
+    // A store puts a real entry in its place.
+    sdl::SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, sdl::RasterCache::kTextureFormat));
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(cache.store(svg, 4, *s));
+    EXPECT_TRUE(cache.load(svg, 4));
+
+    ASSERT_EQ(::mkfifo((dir + "/art/fifo.png").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", dir + "/art/zero.svg");
+    sdl::TextureCache pictures(nullptr, dir);
+    EXPECT_FALSE(pictures.load_surface("art/fifo.png"));
+    EXPECT_FALSE(pictures.load_surface("art/zero.svg"));
+}
 
 TEST(RasterCache, KeepsPixelsAndIgnoresDamagedOrForeignFiles) {
     std::string dir = test::temp_path("rasters");
