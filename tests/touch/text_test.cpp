@@ -157,7 +157,10 @@ protected:
         const std::string shot = dir_ + "/frame.png";
         std::string error;
         ASSERT_TRUE(session_->screenshot(shot, error)) << error;
-        SDL_Surface* loaded = lk::sdl::img::load_png(SDL_RWFromFile(shot.c_str(), "rb"));
+        SDL_RWops* file = SDL_RWFromFile(shot.c_str(), "rb");
+        ASSERT_NE(file, nullptr) << SDL_GetError();
+        SDL_Surface* loaded = lk::sdl::img::load_png(file);
+        SDL_RWclose(file);
         ASSERT_NE(loaded, nullptr) << SDL_GetError();
         SDL_Surface* px = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(loaded);
