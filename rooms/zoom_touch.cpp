@@ -33,6 +33,7 @@ void Zoom_Touch::reflect(lk::Reflector<Zoom_Touch>& r) {
     r.op("hide_show_time_fun", &Zoom_Touch::hide_show_time_fun);
     r.op("game_complete_fun", &Zoom_Touch::game_complete_fun);
     r.op("congrts_page", &Zoom_Touch::congrts_page);
+    r.op("zoom_open_fun", &Zoom_Touch::zoom_open_fun);
 }
 
 void Zoom_Touch::reset_class_state() {
@@ -138,6 +139,20 @@ bool Zoom_Touch::takes_tap() const {
 }
 
 void Zoom_Touch::on_pointer_up(const lk::PointerEvent&) {
+    // Let go in the frame of the press: the capture of the room is taken as this frame ends, so the
+    // view opens on the next, over it, rather than over no picture or an older one.
+    if (Global && Global->MyScreenShot && Global->MyScreenShot->pending_captures() > 0) {
+        invoke("zoom_open_fun", 0);
+        return;
+    }
+    release_fun();
+}
+
+void Zoom_Touch::zoom_open_fun() {
+    if (node().active_in_hierarchy()) release_fun();
+}
+
+void Zoom_Touch::release_fun() {
     if (Global::menu_open || !Global) return;
     Global->SaveGame();
     if (!Global::mouse_enabled || Global::code_arr[zoom_num] || !name_has_number_) return;

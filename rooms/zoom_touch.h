@@ -46,8 +46,11 @@ public:
     // The ending of the last view, then the completion page.
     void game_complete_fun();
     void congrts_page();
+    // The release's work, a frame late when the press's capture had not ended yet.
+    void zoom_open_fun();
 
 private:
+    void release_fun();
     bool end_conditions_hold() const;
     void collider_off();
     void set_cursor(int index);

@@ -64,6 +64,14 @@ void HeadlessCapture::capture(std::function<void(const std::string&, int, int)> 
     if (queue && done) queue->push_back([done, name, w, h] { done(name, w, h); });
 }
 
+void NotingCapture::capture(std::function<void(const std::string&, int, int)> done) {
+    FileImages* images = &images_;
+    (real_ ? *real_ : fake_).capture([images, done](const std::string& name, int w, int h) {
+        if (w > 0 && h > 0) images->remember(name, {static_cast<float>(w), static_cast<float>(h)});
+        if (done) done(name, w, h);
+    });
+}
+
 void HeadlessHttp::get(const Request& request, Done done) {
     const std::string& url = request.url;
     requested.push_back(url);

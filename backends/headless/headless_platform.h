@@ -171,20 +171,39 @@ public:
                 std::function<void(const Decoded&)> done) override;
     std::string base_;
     std::deque<std::function<void()>>* queue = nullptr;
+    // A picture that is no file (a screen capture), known by name from here on.
+    void remember(const std::string& image, Vec2 pixels) { cache_[image] = pixels; }
 
 private:
     std::map<std::string, Vec2> cache_;
 };
 
+// Hands a capture request to the recording fake or to a real renderer, and tells the images the
+// size of each picture it brings, as a renderer knows the size of its own textures.
+class NotingCapture final : public ScreenCapture {
+public:
+    NotingCapture(ScreenCapture& fake, ScreenCapture*& real, FileImages& images)
+        : fake_(fake), real_(real), images_(images) {}
+    void capture(std::function<void(const std::string&, int, int)> done) override;
+
+private:
+    ScreenCapture& fake_;
+    ScreenCapture*& real_;
+    FileImages& images_;
+};
+
 class HeadlessPlatform final : public Platform {
 public:
     explicit HeadlessPlatform(std::string data_dir = "", std::string content_dir = "");
+    // Its capture refers to its own members.
+    HeadlessPlatform(const HeadlessPlatform&) = delete;
+    HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
     Storage& storage() override { return *storage_; }
     AudioDevice& audio() override { return audio_; }
     Dialogs& dialogs() override { return dialogs_; }
     HostBridge& host() override { return host_; }
     Device& device() override { return device_; }
-    ScreenCapture& capture() override { return real_capture_ ? *real_capture_ : capture_; }
+    ScreenCapture& capture() override { return noting_; }
     Http& http() override { return real_http_ ? *real_http_ : http_; }
     Images& images() override { return images_; }
     AdNetworks& ads() override { return ads_; }
@@ -211,6 +230,7 @@ public:
 
 private:
     ScreenCapture* real_capture_ = nullptr;
+    NotingCapture noting_{capture_, real_capture_, images_};
     Http* real_http_ = nullptr;
     std::unique_ptr<Storage> storage_;
     std::deque<std::function<void()>> queue_;

@@ -90,8 +90,10 @@ struct RoomsWorld : ::testing::Test, lk::test::Driver {
         for (auto& c : at(path).components())
             c->on_pointer_up({});
     }
+    // A tap as a hand makes it: the press's frame ends (a hotspot's capture is taken) before the release.
     void call_tap(const std::string& path) {
         call_press(path);
+        frame();
         call_release(path);
     }
     // As a player does it, through the pointer routing: hovering over the node's position.
