@@ -2,6 +2,7 @@
 
 #include "core/global.h"
 #include "outreach/ads_link.h"
+#include "outreach/emp_script.h"
 #include "outreach/my_one.h"
 #include "outreach/my_screenshot.h"
 #include "outreach/nimbus_ads.h"
@@ -15,6 +16,7 @@ void register_outreach_components() {
     auto& reg = lk::Registry::instance();
     reg.add<MyScreenShot>("MyScreenShot");
     reg.add<NimbusAds>("NimbusAds");
+    reg.add<EMP_Script>("EMP_Script");
     reg.add<MyOne>("MyOne");
     reg.add<PopupView>("PopupView");
     Global::ads_link = &outreach::ads_calls();
