@@ -90,6 +90,28 @@ test('the host page and the package build talk to each other', async (t) => {
     assert.ok(warned('host message ignored: malformed'));
   });
 
+  await t.test('back_to_game fades the game in from black', async () => {
+    assert.ok(!console.some((l) => l.includes('black_mc...missing')), console.join('\n'));
+    assert.strictEqual(await h.probe(game, 'active black_mc'), 'false');
+    // The fewest colours of any frame in the next second: the black and the bars beside the view, where it
+    // covers the game (the title page has hundreds).
+    const fewest = game.evaluate(async () => {
+      let least = Infinity;
+      for (const end = Date.now() + 1000; Date.now() < end;) {
+        const f = await window.Module.latchkeyTest.frame(), seen = new Set();
+        for (let i = 0; i < f.data.length; i += 4 * 97) seen.add(f.data[i] + ',' + f.data[i + 1] + ',' + f.data[i + 2]);
+        least = Math.min(least, seen.size);
+      }
+      return least;
+    });
+    await page.click('button[data-call="back_to_game"]');
+    const least = await fewest;
+    assert.ok(least <= 3, 'a frame all black: ' + least + ' colours');
+    await h.until(game, 'active black_mc', 'false', 3000);
+    const after = await h.frameLooks(game);
+    assert.ok(after.lit > 0.5, 'the game again: ' + JSON.stringify(after));
+  });
+
   await t.test('a name or a text holding a NUL or another control character is refused whole', async () => {
     const coins = await h.probe(game, 'Coins');
     const site = await h.probe(game, 'website_name');
