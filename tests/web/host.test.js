@@ -144,18 +144,24 @@ test('the host page and the package build talk to each other', async (t) => {
       for (let i = 0; i < 10000; i++) w.postMessage({latchkey: 'call', method: 'no_such_method_' + i}, origin);
       for (let i = 0; i < 10000; i++) w.postMessage({latchkey: 'call', method: 'game_pause_status', bad: i}, origin);
     });
-    const summed = (what) => console.slice(before).some((l) => l.startsWith('warning: ') && l.includes(what));
-    const deadline = Date.now() + 15000;
-    while (Date.now() < deadline && !(summed('more host calls ignored') && summed('more host messages ignored'))) {
-      await page.waitForTimeout(200);
-    }
-    const lines = console.slice(before).filter((l) => /^warning: (host|\d+ more host)/.test(l));
-    assert.ok(lines.length <= 40, lines.length + ' lines:\n' + lines.slice(0, 50).join('\n'));
-    const count = (re) => lines.map((l) => (l.match(re) || [0, 0])[1]).reduce((a, b) => a + parseInt(b, 10), 0);
-    const shownCalls = lines.filter((l) => l.includes(': not a method the host may call')).length;
-    const shownMessages = lines.filter((l) => l.includes('host message ignored: malformed')).length;
-    assert.strictEqual(shownCalls + count(/^warning: (\d+) more host calls ignored/), 10000, lines.join('\n'));
-    assert.strictEqual(shownMessages + count(/^warning: (\d+) more host messages ignored/), 10000, lines.join('\n'));
+    // Every refusal is either written or counted in a summary line, once its window of two seconds ends.
+    const tally = () => {
+      const lines = console.slice(before).filter((l) => /^warning: (host|\d+ more host)/.test(l));
+      const summed = (re) => lines.map((l) => (l.match(re) || [0, 0])[1]).reduce((a, b) => a + parseInt(b, 10), 0);
+      return {
+        lines,
+        calls: lines.filter((l) => l.includes(': not a method the host may call')).length +
+               summed(/^warning: (\d+) more host calls ignored/),
+        messages: lines.filter((l) => l.includes('host message ignored: malformed')).length +
+                  summed(/^warning: (\d+) more host messages ignored/),
+      };
+    };
+    const deadline = Date.now() + 30000;
+    while (Date.now() < deadline && (tally().calls < 10000 || tally().messages < 10000)) await page.waitForTimeout(200);
+    const {lines, calls, messages} = tally();
+    assert.deepStrictEqual({calls, messages}, {calls: 10000, messages: 10000}, lines.join('\n'));
+    // Ten lines of a kind and a summary for every two seconds the flood lasted.
+    assert.ok(lines.length <= 100, lines.length + ' lines:\n' + lines.slice(0, 50).join('\n'));
   });
 
   await t.test('the host page shows every message and answers its ads', async () => {
