@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the web game into build-web/: index.html (the plain web page), host.html (a host page that
 # embeds the package build, package.html, in a frame), the program (latchkey.js, latchkey.wasm) and the
-# content, with the sounds made into Ogg Opus. Then checks the download size.
+# content, with the sounds made into Ogg Opus, and precompressed copies (.gz, .br) of every file that
+# compresses. Then checks the download size, as it crosses the wire from tools/serve-web.sh.
 #   tools/build-web.sh              set-up (Debian packages) included
 #   LATCHKEY_HOST_ORIGINS="https://host.example" tools/build-web.sh
 #                                   origins the package build talks to (default: its own)
@@ -38,5 +39,7 @@ for wav in content/sounds/*.wav; do
   fi
 done
 python3 tools/web/manifest.py "$out"
+# Each file that compresses gets its gzip and Brotli copies, sent as they are by tools/serve-web.sh.
+python3 tools/web/precompress.py "$out"
 python3 tools/web/payload_size.py "$out"
 echo "build-web: open http://127.0.0.1:8080/ after tools/serve-web.sh (host page: /host.html)"
