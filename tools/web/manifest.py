@@ -25,7 +25,9 @@ def main():
         for name in sorted(names):
             full = os.path.join(root, name)
             rel = os.path.relpath(full, content).replace(os.sep, "/")
-            if rel == PACK or (rel.startswith("sounds/") and not rel.endswith(".ogg")):
+            # The pack itself, the WAVs the sounds are made from, and the precompressed copies of a
+            # previous build (tools/web/precompress.py makes them again) are not the game's files.
+            if rel == PACK or (rel.startswith("sounds/") and not rel.endswith(".ogg")) or rel.endswith((".gz", ".br")):
                 continue
             if rel.startswith(BOOT):
                 with open(full, "rb") as f:
