@@ -143,6 +143,11 @@ EMSCRIPTEN_KEEPALIVE const char* lk_web_http_answer() {
     return g_http_answer.c_str();
 }
 
+// Another tab took the game over: this one runs no more frames.
+EMSCRIPTEN_KEEPALIVE void lk_web_stop() {
+    emscripten_cancel_main_loop();
+}
+
 // The world's clock in seconds.
 EMSCRIPTEN_KEEPALIVE double lk_web_game_time() {
     return g_session ? g_session->world().time().now : 0;

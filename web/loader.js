@@ -20,7 +20,10 @@
   var percent = document.getElementById('loading-percent');
   var canvas = document.getElementById('canvas');
 
+  var failed = false;
+
   function fail(message) {
+    failed = true;
     var box = document.getElementById('message');
     box.querySelector('p').textContent = message;
     box.hidden = false;
@@ -118,11 +121,24 @@
       return download(content + f.path, count).then(function (bytes) { take(f.path, new Uint8Array(bytes)); });
     }));
     return Promise.all([js, wasm, pack, others]).then(function (done) {
-      return Promise.all(decoding).then(function () { start(manifest, done[0], done[1], images, files); });
+      return Promise.all(decoding).then(oneTab).then(function () { start(manifest, done[0], done[1], images, files); });
     });
   }).catch(function (e) {
     fail('The game could not be downloaded (' + e.message + '). Check the connection and reload the page.');
   });
+
+  // One tab plays at a time (tabs.js): this one starts when it may, and stops when another takes over,
+  // once its last save is kept (a program still loading is waited for).
+  function oneTab() {
+    return window.latchkeyTabs ? window.latchkeyTabs.claim(stopHere) : Promise.resolve();
+  }
+  function stopHere() {
+    return new Promise(function wait(resolve) {
+      if (window.Module && window.Module.latchkeyStop) resolve(window.Module.latchkeyStop());
+      else if (failed) resolve();
+      else setTimeout(function () { wait(resolve); }, 50);
+    });
+  }
 
   var DRAWING_PAUSED = 'The browser has paused the game\'s picture. It comes back by itself; if it does not, ' +
                        'reload the page: your progress is saved.';

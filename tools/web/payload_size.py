@@ -21,7 +21,7 @@ import threading
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import serve  # noqa: E402
 
-PAGE = ["index.html", "style.css", "icon.svg", "page-host.js", "loader.js", "manifest.json"]
+PAGE = ["index.html", "style.css", "icon.svg", "page-host.js", "tabs.js", "loader.js", "manifest.json"]
 # Fetched once the title page is up, besides the content the manifest lists.
 AFTER_PAGE = []
 

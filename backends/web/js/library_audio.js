@@ -14,6 +14,7 @@ mergeInto(LibraryManager.library, {
     gamePaused: false,
     hidden: false,
     turned: false,  // the turn page covers the game
+    stopped: false,  // the game went on in another tab
 
     context: function() {
       if (LKAudio.ctx) return LKAudio.ctx;
@@ -57,11 +58,16 @@ mergeInto(LibraryManager.library, {
     apply: function() {
       var ctx = LKAudio.ctx;
       if (!ctx) return;
-      if (LKAudio.gamePaused || LKAudio.hidden || LKAudio.turned) {
+      if (LKAudio.gamePaused || LKAudio.hidden || LKAudio.turned || LKAudio.stopped) {
         if (ctx.state === 'running') ctx.suspend();
       } else if (ctx.state !== 'running') {
         ctx.resume().catch(function() {});
       }
+    },
+
+    stop: function() {
+      LKAudio.stopped = true;
+      LKAudio.apply();
     },
 
     setTurned: function(turned) {

@@ -4,7 +4,7 @@
 // send_message_fun go to a host the page registers (Module.latchkeyHost, an object of functions), or,
 // when the game runs in a frame, to the parent window as a message
 //     {latchkey: 'game', call: 'send_message_fun', args: [type, name, value]}
-// posted to the host's origin only.
+// posted to the host's origin only. Module.latchkeyStop() stops this tab's game for another tab.
 //
 // Host to game: the parent window posts {latchkey: 'call', method: 'game_pause_status', arg: 0}; the page
 // itself may call Module.latchkeyCall(method, arg). A message from another window or origin, of another
@@ -12,12 +12,13 @@
 // accepts only the listed methods. Names and arguments travel as values, never as script.
 
 mergeInto(LibraryManager.library, {
-  $LKBridge__deps: ['$FS', 'free', 'malloc'],
+  $LKBridge__deps: ['$FS', '$LKPage', '$LKAudio', 'free', 'malloc'],
   $LKBridge__postset: 'LKBridge.listen();',
   $LKBridge: {
     syncing: false,
     again: false,
     warnedStore: false,
+    stopped: false,  // the game went on in another tab: nothing more is saved from this one
 
     origins: function() {
       var given = (Module['latchkey'] || {}).hostOrigins;
@@ -119,8 +120,24 @@ mergeInto(LibraryManager.library, {
       return true;
     },
 
+    // Another tab takes the game over: this one runs no more frames, takes no input, plays no sound and
+    // saves nothing more. Resolves once the last save it made is in the store.
+    stop: function() {
+      LKBridge.stopped = true;
+      LKPage.stopped = true;
+      _lk_web_stop();
+      LKAudio.stop();
+      return new Promise(function(resolve) {
+        var settled = function() {
+          if (LKBridge.syncing || LKBridge.again) setTimeout(settled, 20); else resolve();
+        };
+        settled();
+      });
+    },
+
     listen: function() {
       Module['latchkeyCall'] = LKBridge.call;
+      Module['latchkeyStop'] = LKBridge.stop;
       window.addEventListener('message', function(e) {
         var d = e.data;
         if (!d || typeof d !== 'object' || d.latchkey !== 'call') {
@@ -166,6 +183,7 @@ mergeInto(LibraryManager.library, {
 
   lk_bridge_SyncFiles__deps: ['$LKBridge', '$LKPage'],
   lk_bridge_SyncFiles: function() {
+    if (LKBridge.stopped) return;
     if (!LKPage.storeOk) {
       if (!LKBridge.warnedStore)
         console.warn('the browser gives no storage (' + (LKPage.storeWhy || 'refused') +

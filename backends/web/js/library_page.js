@@ -11,6 +11,7 @@ mergeInto(LibraryManager.library, {
     storeOk: false,
     storeWhy: '',
     pointerId: null,
+    stopped: false,  // the game went on in another tab: input here is no longer the game's
 
     settings: function() {
       return Module['latchkey'] || {};
@@ -95,6 +96,7 @@ mergeInto(LibraryManager.library, {
       };
       canvas.addEventListener('pointerdown', function(e) {
         e.preventDefault();
+        if (LKPage.stopped) return;
         countTouch(e, true);
         if (LKPage.pointerId !== null) return;
         LKPage.pointerId = e.pointerId;
@@ -137,7 +139,7 @@ mergeInto(LibraryManager.library, {
         return t && (t.tagName === 'INPUT' || t.tagName === 'TEXTAREA' || t.isContentEditable);
       };
       window.addEventListener('keydown', function(e) {
-        if (typing(e)) return;
+        if (typing(e) || LKPage.stopped) return;
         var k = gameKey(e);
         if (k >= 0) {
           e.preventDefault();  // Tab must not leave the game, nor arrows scroll the page
