@@ -18,7 +18,15 @@ jobs="${LATCHKEY_JOBS:-$(nproc)}"
 emcmake cmake -S . -B "$out/cmake" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
 cmake --build "$out/cmake" -j "$jobs" --target latchkey_web  # the program alone, not the web toolchain checks
 
-cp web/*.html web/*.css web/*.js web/*.svg "$out/"
+cp web/*.html web/*.css web/*.js web/*.svg web/latchkey.webmanifest "$out/"
+# The installed app's icons, drawn from web/app-icon.svg by Debian's rsvg-convert.
+mkdir -p "$out/icons"
+for size in 180 192 512; do
+  png="$out/icons/icon-$size.png"
+  if [ ! -f "$png" ] || [ web/app-icon.svg -nt "$png" ]; then
+    rsvg-convert -w "$size" -h "$size" web/app-icon.svg -o "$png"
+  fi
+done
 cp "$out/cmake/backends/web/latchkey.js" "$out/cmake/backends/web/latchkey.wasm" "$out/"
 origins="${LATCHKEY_HOST_ORIGINS:-self}"
 if [[ ! "$origins" =~ ^[A-Za-z0-9:/.\ -]+$ ]]; then
@@ -39,6 +47,8 @@ for wav in content/sounds/*.wav; do
   fi
 done
 python3 tools/web/manifest.py "$out"
+# The worker that keeps every file for play without a network, its list and version from this build.
+python3 tools/web/offline.py "$out"
 # Each file that compresses gets its gzip and Brotli copies, sent as they are by tools/serve-web.sh.
 python3 tools/web/precompress.py "$out"
 python3 tools/web/payload_size.py "$out"

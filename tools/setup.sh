@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build and the tests need. Idempotent; run as root on Debian 12.
-#   --web      also the web build's (Emscripten, the Opus encoder, Brotli)
+#   --web      also the web build's (Emscripten, the Opus encoder, Brotli, rsvg-convert)
 #   --browser  also the browser tests' (Chromium)
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config clang-format
@@ -9,7 +9,7 @@ packages=(cmake ninja-build g++ pkg-config clang-format
           fonts-dejavu-core xvfb xauth)
 for arg in "$@"; do
   case "$arg" in
-    --web) packages+=(emscripten opus-tools brotli) ;;
+    --web) packages+=(emscripten opus-tools brotli librsvg2-bin) ;;
     --browser) packages+=(chromium) ;;
     *) echo "setup: unknown option $arg" >&2; exit 2 ;;
   esac

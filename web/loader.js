@@ -173,6 +173,8 @@
           return /\.ogg$/i.test(p);
         }));
         document.documentElement.dataset.ready = 'true';
+        // Kept for play without a network from now on (offline.js).
+        if (window.latchkeyOffline) window.latchkeyOffline.start();
       },
       // The browser took the drawing context away (phones do, under memory pressure); the game waits
       // for it. Said on the page only when the wait is long.

@@ -9,7 +9,7 @@ const path = require('path');
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.json': 'application/json',
   '.wasm': 'application/wasm', '.svg': 'image/svg+xml', '.png': 'image/png', '.ogg': 'audio/ogg',
-  '.replay': 'text/plain; charset=utf-8',
+  '.replay': 'text/plain; charset=utf-8', '.webmanifest': 'application/manifest+json',
 };
 
 function serve(root) {

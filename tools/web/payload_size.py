@@ -21,9 +21,9 @@ import threading
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import serve  # noqa: E402
 
-PAGE = ["index.html", "style.css", "icon.svg", "page-host.js", "tabs.js", "loader.js", "manifest.json"]
+PAGE = ["index.html", "style.css", "icon.svg", "page-host.js", "tabs.js", "offline.js", "loader.js", "manifest.json"]
 # Fetched once the title page is up, besides the content the manifest lists.
-AFTER_PAGE = []
+AFTER_PAGE = ["sw.js", "latchkey.webmanifest", "icons/icon-180.png", "icons/icon-192.png", "icons/icon-512.png"]
 
 
 def fetch(port, path):
