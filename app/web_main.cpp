@@ -15,6 +15,7 @@
 #include "backends/web/web_backend.h"
 #include "outreach/host_calls.h"
 #include "platform/core/probes.h"
+#include "platform/core/registry.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
@@ -146,6 +147,28 @@ EMSCRIPTEN_KEEPALIVE const char* lk_web_http_answer() {
 // Another tab took the game over: this one runs no more frames.
 EMSCRIPTEN_KEEPALIVE void lk_web_stop() {
     emscripten_cancel_main_loop();
+}
+
+// Runs an operation of a component on the node at `path` ("testing/Dialogs", "OnDatePicker") as a button
+// wired in the scene would; "" when it ran, else why not.
+EMSCRIPTEN_KEEPALIVE const char* lk_web_call(const char* path, const char* operation) {
+    g_answer = "no game";
+    if (!g_session || !path || !operation) return g_answer.c_str();
+    lk::Node* n = g_session->world().root().find(path);
+    if (!n) {
+        g_answer = std::string("no node ") + path;
+        return g_answer.c_str();
+    }
+    auto& registry = lk::Registry::instance();
+    for (auto& c : n->components()) {
+        const lk::TypeInfo* type = registry.find_for(*c);
+        if (!type || type->operations.find(std::string_view(operation)) == type->operations.end()) continue;
+        std::string error;
+        g_answer = registry.call(*c, operation, "", &error) ? "" : error;
+        return g_answer.c_str();
+    }
+    g_answer = std::string("no component on ") + path + " has " + operation;
+    return g_answer.c_str();
 }
 
 // The world's clock in seconds.

@@ -31,6 +31,12 @@ EMSCRIPTEN_KEEPALIVE void lk_web_touches(int fingers) {
     if (auto* b = WebBackend::current()) b->touches(fingers);
 }
 
+EMSCRIPTEN_KEEPALIVE void lk_web_picked(int id, int closing, int year, int month, int day, int hour,
+                                        int minute, int second) {
+    if (auto* b = WebBackend::current())
+        b->picked(id, closing != 0, {year, month, day, hour, minute, second});
+}
+
 EMSCRIPTEN_KEEPALIVE void lk_web_answer(int id, int code, const char* body, const char* error) {
     if (auto* b = WebBackend::current()) b->answer(id, code, body ? body : "", error ? error : "");
 }

@@ -46,6 +46,8 @@ bool lk_page_storage_ok();
 void lk_page_open_url(const char* address);
 void lk_page_cursor(const char* image, int hot_x, int hot_y);
 void lk_page_dialog(int id, const char* title, const char* message, const char* buttons);
+// A date (time false) or time picker starting at the value given; answers through lk_web_picked.
+void lk_page_picker(int id, bool time, int year, int month, int day, int hour, int minute, int second);
 void lk_page_fetch(int id, const char* url, int timeout_ms);
 // Starts passing the canvas's pointer events and the back key (Escape) to the exports.
 void lk_page_listen();

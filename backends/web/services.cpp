@@ -89,6 +89,14 @@ void WebDialogs::show(DialogKind kind, const std::string& title, const std::stri
     lk_page_dialog(id, title.c_str(), message.c_str(), joined.c_str());
 }
 
+void WebDialogs::pick(Picker picker, const DateTime& start, std::function<void(const DateTime&)> changed,
+                      std::function<void(const DateTime&)> closed) {
+    DateTime v = start.valid() ? start : DateTime{2000, 1, 1};
+    int id = state_.next_id++;
+    state_.pickers[id] = {std::move(changed), std::move(closed)};
+    lk_page_picker(id, picker == Picker::time, v.year, v.month, v.day, v.hour, v.minute, v.second);
+}
+
 // ---------------------------------------------------------------- device
 
 void WebDevice::open_url(const std::string& address) {

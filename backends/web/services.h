@@ -32,6 +32,9 @@ public:
     explicit WebDialogs(WebState& s) : state_(s) {}
     void show(DialogKind kind, const std::string& title, const std::string& message,
               const std::vector<std::string>& buttons, std::function<void(int)> answer) override;
+    // Drawn by the page over the game, in its colours.
+    void pick(Picker picker, const DateTime& start, std::function<void(const DateTime&)> changed,
+              std::function<void(const DateTime&)> closed) override;
 
 private:
     WebState& state_;

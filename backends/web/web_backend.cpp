@@ -232,6 +232,19 @@ void WebBackend::answer(int id, int code, std::string body, std::string error) {
                                        error = std::move(error)] { fn(code, body, error); });
 }
 
+void WebBackend::picked(int id, bool closing, const DateTime& value) {
+    auto& open = impl_->state.pickers;
+    auto it = open.find(id);
+    if (it == open.end()) return;
+    if (!value.valid()) {
+        log::warning("picker answer ignored: " + value.text() + " is no date and time");
+        return;
+    }
+    auto fn = closing ? std::move(it->second.closed) : it->second.changed;
+    if (closing) open.erase(it);
+    if (fn) impl_->state.deliveries.push_back([fn = std::move(fn), value] { fn(value); });
+}
+
 void WebBackend::host_call(HostCall call) {
     impl_->host_calls.push_back(std::move(call));
 }

@@ -60,6 +60,8 @@ public:
     void key(int key, bool down);
     void touches(int fingers);
     void answer(int id, int code, std::string body, std::string error);
+    // The picker `id` shows `value` now; `closing` when it closed with it.
+    void picked(int id, bool closing, const DateTime& value);
     void host_call(HostCall call);
 
     struct Impl;

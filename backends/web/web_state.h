@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/math/vec.h"
+#include "platform/services/date_time.h"
 
 namespace lk::web {
 
@@ -24,6 +25,11 @@ struct WebState {
     // Requests waiting for the page (fetches, dialogs) by id.
     int next_id = 1;
     std::map<int, std::function<void(int, const std::string&, const std::string&)>> waiting;
+    // Open date and time pickers by id: told of every change, then of the value they close with.
+    struct Picker {
+        std::function<void(const DateTime&)> changed, closed;
+    };
+    std::map<int, Picker> pickers;
 };
 
 }  // namespace lk::web

@@ -1,6 +1,6 @@
 // The page's services for the web backend: the console log, the page's settings, the store for saves
 // (IndexedDB under /save), content files handed over by the loader, pointer and key input, address
-// opening, cursor images, message boxes and HTTP through fetch.
+// opening, cursor images, message boxes, date and time pickers and HTTP through fetch.
 // Texts from outside (addresses, titles, server answers) only ever travel as values: nothing here builds
 // script or markup from them.
 
@@ -136,7 +136,9 @@ mergeInto(LibraryManager.library, {
       };
       var typing = function(e) {
         var t = e.target;
-        return t && (t.tagName === 'INPUT' || t.tagName === 'TEXTAREA' || t.isContentEditable);
+        // Keys on the page's own boxes (message boxes, pickers) are theirs, not the game's.
+        return t && (t.tagName === 'INPUT' || t.tagName === 'TEXTAREA' || t.isContentEditable ||
+                     !!(t.closest && t.closest('.latchkey-dialog')));
       };
       window.addEventListener('keydown', function(e) {
         if (typing(e) || LKPage.stopped) return;
@@ -161,6 +163,113 @@ mergeInto(LibraryManager.library, {
           _lk_web_key(k, 0);
         }
       });
+    },
+
+    closePicker: null,
+
+    picker: function(id, time, value) {
+      if (LKPage.closePicker) LKPage.closePicker();
+      var v = Object.assign({}, value);
+      var MONTHS = ['January', 'February', 'March', 'April', 'May', 'June', 'July', 'August', 'September',
+                    'October', 'November', 'December'];
+      var two = function(n) { return (n < 10 ? '0' : '') + n; };
+      var daysIn = function(y, m) { return new Date(Date.UTC(y, m, 0)).getUTCDate(); };
+      var wrap = function(n, lo, hi) { var k = hi - lo + 1; return lo + ((n - lo) % k + k) % k; };
+      var parts = time ? [
+        {key: 'hour', label: 'Hour', step: function(d) { v.hour = wrap(v.hour + d, 0, 23); }, show: function() { return two(v.hour); }},
+        {key: 'minute', label: 'Minute', step: function(d) { v.minute = wrap(v.minute + d, 0, 59); }, show: function() { return two(v.minute); }},
+      ] : [
+        {key: 'day', label: 'Day', step: function(d) { v.day = wrap(v.day + d, 1, daysIn(v.year, v.month)); }, show: function() { return String(v.day); }},
+        {key: 'month', label: 'Month', step: function(d) { v.month = wrap(v.month + d, 1, 12); }, show: function() { return MONTHS[v.month - 1]; }},
+        {key: 'year', label: 'Year', step: function(d) { v.year = Math.max(1, Math.min(9999, v.year + d)); }, show: function() { return String(v.year); }},
+      ];
+      var tell = function(closing) {
+        _lk_web_picked(id, closing ? 1 : 0, v.year, v.month, v.day, v.hour, v.minute, v.second);
+      };
+      var box = document.createElement('div');
+      box.className = 'latchkey-dialog latchkey-picker';
+      box.setAttribute('role', 'dialog');
+      var panel = document.createElement('div');
+      var title = document.createElement('h2');
+      title.textContent = time ? 'Pick a time' : 'Pick a date';
+      box.setAttribute('aria-label', title.textContent);
+      var wheels = document.createElement('div');
+      wheels.className = 'wheels';
+      var shown = [];
+      var redraw = function() { shown.forEach(function(s) { s.out.textContent = s.part.show(); }); };
+      var change = function(part, d) {
+        var before = JSON.stringify(v);
+        part.step(d);
+        // The day stays inside the month it is now in (31 January to February: 28 or 29).
+        v.day = Math.min(v.day, daysIn(v.year, v.month));
+        redraw();
+        if (JSON.stringify(v) !== before) tell(false);
+      };
+      parts.forEach(function(part) {
+        var wheel = document.createElement('div');
+        wheel.className = 'wheel';
+        wheel.dataset.part = part.key;
+        var make = function(d) {
+          var b = document.createElement('button');
+          b.type = 'button';
+          b.className = d > 0 ? 'up' : 'down';
+          b.textContent = d > 0 ? '\u25B2' : '\u25BC';
+          b.setAttribute('aria-label', (d > 0 ? 'Next ' : 'Previous ') + part.label.toLowerCase());
+          // Held down, the part runs on: a year far away is a press away.
+          var timer = null;
+          var stop = function() { clearTimeout(timer); timer = null; };
+          b.addEventListener('pointerdown', function(e) {
+            e.preventDefault();
+            change(part, d);
+            var again = function(wait) { timer = setTimeout(function() { change(part, d); again(60); }, wait); };
+            again(450);
+          });
+          ['pointerup', 'pointercancel', 'pointerleave'].forEach(function(t) { b.addEventListener(t, stop); });
+          // Keys press it too (Enter, Space); a pointer press has done its step already.
+          b.addEventListener('click', function(e) { if (e.detail === 0) change(part, d); });
+          return b;
+        };
+        var out = document.createElement('output');
+        var name = document.createElement('span');
+        name.textContent = part.label;
+        wheel.append(make(1), out, name, make(-1));
+        wheel.addEventListener('keydown', function(e) {
+          if (e.key === 'ArrowUp' || e.key === 'ArrowDown') {
+            e.preventDefault();
+            change(part, e.key === 'ArrowUp' ? 1 : -1);
+          }
+        });
+        shown.push({part: part, out: out});
+        wheels.append(wheel);
+      });
+      var row = document.createElement('div');
+      row.className = 'row';
+      var ok = document.createElement('button');
+      ok.type = 'button';
+      ok.className = 'ok';
+      ok.textContent = 'OK';
+      row.append(ok);
+      panel.append(title, wheels, row);
+      box.append(panel);
+      var onKey = function(e) {
+        if (e.key !== 'Escape') return;
+        e.stopPropagation();
+        e.preventDefault();
+        close();
+      };
+      var close = function() {
+        if (LKPage.closePicker !== close) return;
+        LKPage.closePicker = null;
+        document.removeEventListener('keydown', onKey, true);
+        box.remove();
+        tell(true);
+      };
+      ok.addEventListener('click', close);
+      LKPage.closePicker = close;
+      redraw();
+      document.addEventListener('keydown', onKey, true);
+      document.body.append(box);
+      ok.focus();
     },
 
     answer: function(id, code, body, error) {
@@ -219,6 +328,12 @@ mergeInto(LibraryManager.library, {
               if (answer) resolve(answer); else setTimeout(poll, 20);
             };
             poll();
+          });
+        },
+        // Runs a component's operation on a node, as a button in the scene would; "" when it ran.
+        call: function(path, operation) {
+          return LKTest.withText(path, function(p) {
+            return LKTest.withText(operation, function(o) { return UTF8ToString(_lk_web_call(p, o)); });
           });
         },
         // The game's clock in seconds (it stands still while the game is paused).
@@ -322,6 +437,14 @@ mergeInto(LibraryManager.library, {
     document.body.append(box);
     var first = row.querySelector('button');
     if (first) first.focus();
+  },
+
+  // A date or time picker in the game's look: each part (day, month, year; hour, minute) with a button
+  // up and a button down, held to run on, and OK. Every change is told to the game, then the value the
+  // picker closes with (OK, Escape). One at a time: a new one closes the one open.
+  lk_page_picker__deps: ['$LKPage'],
+  lk_page_picker: function(id, time, year, month, day, hour, minute, second) {
+    LKPage.picker(id, !!time, {year: year, month: month, day: day, hour: hour, minute: minute, second: second});
   },
 
   lk_page_fetch__deps: ['$LKPage'],
