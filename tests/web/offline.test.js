@@ -34,6 +34,12 @@ async function newGameTakingTheKey(page) {
   await h.click(page, page, 'Bg1/obj1');
   await h.until(page, 'inv_arr', '0,0,0,0,0,1');
   await h.until(page, 'mouse_enabled', 'true');
+  await saved(page);
+}
+
+// Every save so far is in the browser's store.
+function saved(page) {
+  return page.evaluate(() => window.Module.latchkeyTest.saved());
 }
 
 test('the web app manifest names the game, its icons, landscape and full screen', async () => {
@@ -115,6 +121,7 @@ test('a new version is kept beside the old, which plays on until the page reload
   // The old version plays on.
   await h.click(page, page, 'Bg1/obj3');
   await h.until(page, 'inv_arr', '0,0,0,0,0,1,3');
+  await saved(page);
 
   await page.reload();
   await h.ready(page);

@@ -127,11 +127,16 @@ mergeInto(LibraryManager.library, {
       LKPage.stopped = true;
       _lk_web_stop();
       LKAudio.stop();
+      return LKBridge.settled();
+    },
+
+    // Resolves once every save asked for so far is in the store.
+    settled: function() {
       return new Promise(function(resolve) {
-        var settled = function() {
-          if (LKBridge.syncing || LKBridge.again) setTimeout(settled, 20); else resolve();
+        var check = function() {
+          if (LKBridge.syncing || LKBridge.again) setTimeout(check, 20); else resolve();
         };
-        settled();
+        check();
       });
     },
 

@@ -284,7 +284,7 @@ mergeInto(LibraryManager.library, {
   },
 
   // What tests (and curious developers) ask the running game, through Module.latchkeyTest.
-  $LKTest__deps: ['$LKGL', 'free', 'malloc'],
+  $LKTest__deps: ['$LKGL', '$LKBridge', 'free', 'malloc'],
   $LKTest__postset: 'LKTest.install();',
   $LKTest: {
     withText: function(text, fn) {
@@ -335,6 +335,10 @@ mergeInto(LibraryManager.library, {
           return LKTest.withText(path, function(p) {
             return LKTest.withText(operation, function(o) { return UTF8ToString(_lk_web_call(p, o)); });
           });
+        },
+        // Resolves once every save so far is in the browser's store (a reload then loses nothing).
+        saved: function() {
+          return LKBridge.settled();
         },
         // The game's clock in seconds (it stands still while the game is paused).
         time: function() {
