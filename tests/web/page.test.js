@@ -107,6 +107,67 @@ test('a drawing context the browser takes away and gives back is drawn on again'
   await context.close();
 });
 
+// Mid-game the frame holds every kind of texture: the room's pictures, the bar's texts, the glints' soft
+// dots and, under a close-up, the capture of the room. Each must come back as it was.
+test('a drawing context lost mid-game comes back with every texture made again', async () => {
+  const {context, page, console} = await h.open(env.browser, env.site.origin + '/index.html?ad-seconds=0');
+  await h.ready(page);
+  await h.click(page, page, 'Title/Play_Page/New');
+  await h.until(page, 'active Title/inst', 'true');
+  await h.click(page, page, 'Title/inst/Start');
+  await h.until(page, 'active Bg1', 'true');
+  await h.until(page, 'mouse_enabled', 'true');
+  await h.click(page, page, 'Bg1/obj1');
+  await h.until(page, 'inv_arr', '0,0,0,0,0,1');
+  await h.until(page, 'mouse_enabled', 'true');
+  await h.click(page, page, 'Bg1/zoom13');
+  await h.until(page, 'active zoom_container/zoom13', 'true');
+  await page.waitForTimeout(600);  // the close-up's fade is over
+  // The next frame's colours on a grid, 4-bit per channel, so a glint's drift moves few of them.
+  const grid = () => page.evaluate(async () => {
+    const f = await window.Module.latchkeyTest.frame();
+    const out = [];
+    for (let y = 4; y < f.height; y += 8) {
+      for (let x = 4; x < f.width; x += 8) {
+        const i = (y * f.width + x) * 4;
+        out.push((f.data[i] >> 4) * 256 + (f.data[i + 1] >> 4) * 16 + (f.data[i + 2] >> 4));
+      }
+    }
+    return out;
+  });
+  const differing = (a, b) => a.filter((v, i) => Math.abs(v - b[i]) > 0 && (Math.abs((v >> 8) - (b[i] >> 8)) > 1 ||
+                                       Math.abs(((v >> 4) & 15) - ((b[i] >> 4) & 15)) > 1 ||
+                                       Math.abs((v & 15) - (b[i] & 15)) > 1)).length / a.length;
+  const textures = () => page.evaluate(() => window.Module.latchkeyTest.textures());
+  const held = await textures();
+  assert.strictEqual(held.stale, 0);
+  const before = await grid();
+  const again = await grid();
+  const still = differing(before, again);
+  const ext = await page.evaluateHandle(() => document.getElementById('canvas').getContext('webgl').getExtension('WEBGL_lose_context'));
+  const lost = page.evaluate(() => new Promise((r) => document.getElementById('canvas').addEventListener('webglcontextlost', r, {once: true})));
+  await ext.evaluate((e) => e.loseContext());
+  await lost;
+  const back = page.evaluate(() => new Promise((r) => document.getElementById('canvas').addEventListener('webglcontextrestored', r, {once: true})));
+  await ext.evaluate((e) => e.restoreContext());
+  await back;
+  const after = await grid();
+  // The capture under the close-up is hidden by it: that every texture is one of the new context shows it too.
+  assert.deepStrictEqual(await textures(), held);
+  assert.ok(differing(before, after) <= still + 0.001,
+            'the frame is as it was: ' + JSON.stringify({moved: differing(before, after), still}));
+  assert.ok(console.some((l) => l.includes('the drawing context is back')), console.join('\n'));
+  // And play goes on, drawing what is new.
+  await h.click(page, page, 'zoom_container/zoom_close');
+  await h.until(page, 'active zoom_container/zoom13', 'false');
+  await h.until(page, 'mouse_enabled', 'true');
+  await h.click(page, page, 'Bg1/obj3');
+  await h.until(page, 'inv_arr', '0,0,0,0,0,1,3');
+  assert.ok((await h.frameLooks(page)).lit > 0.5);
+  assert.deepStrictEqual(console.filter((l) => l.startsWith('pageerror') || l.startsWith('error')), []);
+  await context.close();
+});
+
 test('HTTP goes through the browser\'s fetch and answers on a later frame', async () => {
   const {context, page} = await h.open(env.browser, env.site.origin + '/index.html?ad-seconds=0');
   await h.ready(page);

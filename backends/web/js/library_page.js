@@ -344,6 +344,16 @@ mergeInto(LibraryManager.library, {
         time: function() {
           return _lk_web_game_time();
         },
+        // The textures the game holds, and how many of them are not textures of the context drawn on now.
+        textures: function() {
+          var gl = LKGL.gl, live = 0, stale = 0;
+          for (var id = 1; id < LKGL.textures.length; ++id) {
+            if (!LKGL.recipes[id]) continue;
+            ++live;
+            if (!LKGL.textures[id] || !gl.isTexture(LKGL.textures[id])) ++stale;
+          }
+          return {live: live, stale: stale};
+        },
         // The pixels of the next drawn frame: {width, height, data} with rows bottom-up.
         frame: function() {
           var next = Module['latchkeyReadFrame']();
