@@ -5,7 +5,6 @@
 
 #include "platform/render/camera.h"
 #include "platform/render/clip.h"
-#include "platform/render/paint_layout.h"
 
 namespace lk::sdl {
 
@@ -100,49 +99,30 @@ void Painter::paint(const std::vector<DrawItem>& items, Vec2 window) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderClear(renderer_);
-    Viewport v = letterbox(window);
-    SDL_Rect clip{static_cast<int>(std::lround(v.x)), static_cast<int>(std::lround(v.y)),
-                  static_cast<int>(std::lround(v.w)), static_cast<int>(std::lround(v.h))};
+    view_ = letterbox(window);
+    SDL_Rect clip{static_cast<int>(std::lround(view_.x)), static_cast<int>(std::lround(view_.y)),
+                  static_cast<int>(std::lround(view_.w)), static_cast<int>(std::lround(view_.h))};
     SDL_RenderSetClipRect(renderer_, &clip);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    for (const auto& item : items) {
-        if (item.kind == DrawKind::text)
-            text(item, window);
-        else
-            quad(item, window);
-    }
+    DrawListPainter<Painter>(*this).paint(items, window);
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
-void Painter::quad(const DrawItem& item, Vec2 window) {
-    auto uv = fill_polygon(item.fill, item.fill_origin, item.fill_amount);
-    if (uv.empty()) return;
-    SDL_Texture* texture = nullptr;
-    if (item.soft_dot) {
-        texture = textures_.soft_dot();
-    } else if (!item.image.empty()) {
-        Vec2 shown = shown_pixel_size(item, window);
-        texture = textures_.get(item.image, shown.x, shown.y);
-        if (!texture) return;  // missing: warned once by the cache, nothing drawn
-    }
-    geometry(item, texture, uv, window);
+std::optional<Painter::Texture> Painter::image(const std::string& image, Vec2 size) {
+    SDL_Texture* t = textures_.get(image, size.x, size.y);
+    if (!t) return std::nullopt;  // missing: warned once by the cache, nothing drawn
+    return t;
 }
 
-void Painter::text(const DrawItem& item, Vec2 window) {
-    auto raster = text_raster(item, window);
-    if (!raster) return;
-    auto block = text_.get(item.text, raster->px, item.bold, raster->wrap, item.align);
-    if (!block.texture) return;
-    geometry(placed_text(item, *raster, block.w, block.h), block.texture,
-             fill_polygon(FillMethod::none, 0, 1), window);
+TextBlock<Painter::Texture> Painter::text(const std::string& text, int px, bool bold, int wrap_px,
+                                          int align) {
+    auto block = text_.get(text, px, bold, wrap_px, align);
+    return {block.texture, block.w, block.h};
 }
 
-void Painter::geometry(const DrawItem& item, SDL_Texture* texture, const std::vector<Vec2>& uv, Vec2 window) {
-    SDL_Color c{channel(item.color.r), channel(item.color.g), channel(item.color.b), channel(item.color.a)};
-    fan_.clear();
-    for (Vec2 t : uv)
-        fan_.push_back({world_to_window(uv_to_world(item, t), window), t});
-    std::vector<ClipVertex> triangles = clip_fan(fan_, letterbox(window));
+void Painter::fan(Texture texture, const std::vector<ClipVertex>& fan, Color tint) {
+    SDL_Color c{channel(tint.r), channel(tint.g), channel(tint.b), channel(tint.a)};
+    std::vector<ClipVertex> triangles = clip_fan(fan, view_);
     if (triangles.empty()) return;
     int tw = 0, th = 0;
     if (rectangle(triangles))

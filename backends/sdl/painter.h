@@ -1,12 +1,15 @@
 #pragma once
-// Draws a draw list with the SDL renderer: each item as textured triangles through the camera, cut to
-// the letterboxed view before the renderer sees them.
+// Draws a draw list with the SDL renderer: the shared painter (platform/render/painter.h) turns each
+// item into a fan of textured vertices, cut here to the letterboxed view before the renderer sees it.
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "backends/sdl/text.h"
 #include "backends/sdl/textures.h"
 #include "platform/render/clip.h"
 #include "platform/render/draw_list.h"
+#include "platform/render/painter.h"
 
 namespace lk::sdl {
 
@@ -17,15 +20,18 @@ public:
     // Clears the target to black and draws the items into the view of a window of `window` pixels.
     void paint(const std::vector<DrawItem>& items, Vec2 window);
 
-private:
-    void quad(const DrawItem& item, Vec2 window);
-    void text(const DrawItem& item, Vec2 window);
-    void geometry(const DrawItem& item, SDL_Texture* texture, const std::vector<Vec2>& uv, Vec2 window);
+    // The surface the shared painter draws on.
+    using Texture = SDL_Texture*;
+    std::optional<Texture> image(const std::string& image, Vec2 size);
+    Texture soft_dot() { return textures_.soft_dot(); }
+    TextBlock<Texture> text(const std::string& text, int px, bool bold, int wrap_px, int align);
+    void fan(Texture texture, const std::vector<ClipVertex>& fan, Color tint);
 
+private:
     SDL_Renderer* renderer_;
     TextureCache& textures_;
     TextCache& text_;
-    std::vector<ClipVertex> fan_;
+    Viewport view_{};
     std::vector<SDL_Vertex> vertices_;
 };
 

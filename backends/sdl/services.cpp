@@ -12,19 +12,6 @@ namespace lk::sdl {
 
 namespace {
 
-std::vector<std::string> buttons_for(DialogKind kind, const std::vector<std::string>& given) {
-    if (!given.empty()) return given;
-    switch (kind) {
-        case DialogKind::info:
-            return {"OK"};
-        case DialogKind::confirm:
-            return {"OK", "Cancel"};
-        case DialogKind::three_way:
-            return {"Yes", "No", "Cancel"};
-    }
-    return {"OK"};
-}
-
 std::string pref_path() {
     char* p = SDL_GetPrefPath("Latchkey", "latchkey");
     if (!p) return ".";

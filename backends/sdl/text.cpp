@@ -9,68 +9,14 @@
 #include "backends/sdl/libraries.h"
 #include "platform/log/log.h"
 #include "platform/render/paint_layout.h"
+#include "platform/render/text_layout.h"
 
 namespace lk::sdl {
 
 namespace {
-constexpr std::uint64_t kKeepFrames = 120;
-
-// Lines as the web page breaks them: at newlines, and when a box width is given, greedily at spaces
-// (a word wider than the box keeps its own line).
-struct Layout {
-    std::vector<std::string> lines;
-    std::vector<int> widths;
-    int w = 0, h = 0;
-};
-
-Layout lay_out(TTF_Font* f, std::string_view text, int wrap) {
-    Layout out;
-    auto width = [&](const std::string& s) {
-        int w = 0, h = 0;
-        if (!s.empty() && ttf::size_utf8(f, s.c_str(), &w, &h) != 0) w = 0;
-        return w;
-    };
-    auto add = [&](std::string line) {
-        int w = width(line);
-        out.w = std::max(out.w, w);
-        out.widths.push_back(w);
-        out.lines.push_back(std::move(line));
-    };
-    for (std::size_t start = 0;;) {
-        std::size_t end = text.find('\n', start);
-        std::string_view paragraph = text.substr(start, end == std::string_view::npos ? end : end - start);
-        if (wrap <= 0) {
-            add(std::string(paragraph));
-        } else {
-            std::string line;
-            for (std::size_t p = 0;;) {
-                std::size_t space = paragraph.find(' ', p);
-                std::string word(paragraph.substr(p, space == std::string_view::npos ? space : space - p));
-                std::string next = line.empty() ? word : line + " " + word;
-                if (!line.empty() && width(next) > wrap) {
-                    add(std::move(line));
-                    line = std::move(word);
-                } else {
-                    line = std::move(next);
-                }
-                if (space == std::string_view::npos) break;
-                p = space + 1;
-            }
-            add(std::move(line));
-        }
-        if (end == std::string_view::npos) break;
-        start = end + 1;
-    }
-    out.h = static_cast<int>(out.lines.size()) * ttf::line_skip(f);
-    return out;
-}
-
-bool fits(const Layout& l) {
-    return l.w <= kMaxTextBlock && l.h <= kMaxTextBlock;
-}
 
 // White pixels whose alpha is the lines' coverage; the block is allocated by the measured layout.
-SurfacePtr draw_lines(TTF_Font* f, const Layout& l, int align) {
+SurfacePtr draw_lines(TTF_Font* f, const TextLayout& l, int align) {
     SurfacePtr block(SDL_CreateRGBSurfaceWithFormat(0, l.w, l.h, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!block) return nullptr;
     SDL_FillRect(block.get(), nullptr, 0x00FFFFFFu);
@@ -145,67 +91,53 @@ TTF_Font* TextCache::font(int px, bool bold) {
 }
 
 TextCache::Block TextCache::get(const std::string& text, int px, bool bold, int wrap_px, int align) {
-    px = std::clamp(px, 1, kMaxTextPixels);
-    wrap_px = std::max(wrap_px, 0);
-    std::string_view shown = drawable_text(text);
-    if (shown.size() < text.size() && !warned_long_) {
+    if (drawable_text(text).size() < text.size() && !warned_long_) {
         log::warning("a text of " + std::to_string(text.size()) + " bytes is drawn cut to its first " +
-                     std::to_string(shown.size()));
+                     std::to_string(drawable_text(text).size()));
         warned_long_ = true;
     }
-    Key key{std::string(shown), px, bold, wrap_px, align};
-    auto it = blocks_.find(key);
-    if (it == blocks_.end()) {
-        // The first frame's texts are kept on disk too: a start that finds them draws its title
-        // without opening the font library.
-        std::string kept = frame_ == 0 && disk_.enabled() ? disk_key(shown, px, bold, wrap_px, align) : "";
-        Entry e;
-        if (!kept.empty()) e.texture = disk_.load_block(renderer_, kept, e.w, e.h);
-        if (!e.texture) e = make(shown, px, bold, wrap_px, align, kept);
-        it = blocks_.emplace(std::move(key), std::move(e)).first;
-    }
-    it->second.used = frame_;
-    return {it->second.texture.get(), it->second.w, it->second.h};
+    const Entry& e =
+        blocks_.get(text, px, bold, wrap_px, align, [&](std::string_view t, int p, bool b, int w, int a) {
+            // The first frame's texts are kept on disk too: a start that finds them draws its title
+            // without opening the font library.
+            std::string kept = blocks_.frames() == 0 && disk_.enabled() ? disk_key(t, p, b, w, a) : "";
+            Entry made;
+            if (!kept.empty()) made.texture = disk_.load_block(renderer_, kept, made.w, made.h);
+            if (!made.texture) made = make(t, p, b, w, a, kept);
+            return made;
+        });
+    return {e.texture.get(), e.w, e.h};
 }
 
 TextCache::Entry TextCache::make(std::string_view text, int px, bool bold, int wrap_px, int align,
                                  const std::string& kept) {
     Entry e;
-    TTF_Font* f = font(px, bold);
-    if (!f) return e;
-    Layout l = lay_out(f, text, wrap_px);
-    // Past the block's budget the text is rasterised smaller and shown at its size, stretched.
-    int drawn = px;
-    for (int tries = 0; !fits(l) && tries < 4 && drawn > 1; ++tries) {
-        double k = 0.95 * kMaxTextBlock / std::max(l.w, l.h);
-        drawn = std::max(1, static_cast<int>(drawn * k));
-        if (!(f = font(drawn, bold))) return e;
-        int wrap =
-            wrap_px > 0 ? std::max(1, static_cast<int>(std::lround(double{1} * wrap_px * drawn / px))) : 0;
-        l = lay_out(f, text, wrap);
-    }
-    if (!fits(l)) {
-        if (!warned_large_)
-            log::warning("a text of " + std::to_string(l.lines.size()) +
+    TTF_Font* f = nullptr;
+    FittedText fit = fit_text(px, wrap_px, [&](int drawn, int wrap, TextLayout& out) {
+        if (!(f = font(drawn, bold))) return false;
+        out = lay_out_text(text, wrap, ttf::line_skip(f), [&](const std::string& line) {
+            int w = 0, h = 0;
+            return ttf::size_utf8(f, line.c_str(), &w, &h) == 0 ? w : 0;
+        });
+        return true;
+    });
+    if (!fit.fits) {
+        if (f && (fit.layout.w > kMaxTextBlock || fit.layout.h > kMaxTextBlock) && !warned_large_) {
+            log::warning("a text of " + std::to_string(fit.layout.lines.size()) +
                          " lines is too large to draw and is not drawn");
-        warned_large_ = true;
+            warned_large_ = true;
+        }
         return e;
     }
-    if (l.w <= 0 || l.h <= 0) return e;
-    SurfacePtr s = draw_lines(f, l, align);
+    SurfacePtr s = draw_lines(f, fit.layout, align);
     if (!s) return e;
     // Kept only at its own size: a block read back is shown at the size of its pixels.
-    if (!kept.empty() && drawn == px) disk_.store_block(kept, *s);
+    if (!kept.empty() && fit.drawn == px) disk_.store_block(kept, *s);
     e.texture.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
     if (e.texture) SDL_SetTextureBlendMode(e.texture.get(), SDL_BLENDMODE_BLEND);
-    e.w = static_cast<int>(std::ceil(double{1} * l.w * px / drawn));
-    e.h = static_cast<int>(std::ceil(double{1} * l.h * px / drawn));
+    e.w = fit.shown_w;
+    e.h = fit.shown_h;
     return e;
-}
-
-void TextCache::end_frame() {
-    ++frame_;
-    std::erase_if(blocks_, [&](const auto& kv) { return frame_ - kv.second.used > kKeepFrames; });
 }
 
 }  // namespace lk::sdl

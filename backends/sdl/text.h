@@ -7,10 +7,10 @@
 #include <map>
 #include <string>
 #include <string_view>
-#include <tuple>
 
 #include "backends/sdl/raster_cache.h"
 #include "backends/sdl/sdl_handles.h"
+#include "platform/render/text_blocks.h"
 
 namespace lk::sdl {
 
@@ -26,18 +26,16 @@ public:
     // align: 0 left, 1 centre, 2 right; wrap_px 0 breaks only at newlines.
     Block get(const std::string& text, int px, bool bold, int wrap_px, int align);
     // Drops blocks not used for a while; call once per drawn frame.
-    void end_frame();
+    void end_frame() { blocks_.end_frame(); }
 
 private:
     TTF_Font* font(int px, bool bold);
     std::string font_file(bool bold) const;
     std::string disk_key(std::string_view text, int px, bool bold, int wrap_px, int align) const;
 
-    using Key = std::tuple<std::string, int, bool, int, int>;
     struct Entry {
         TexturePtr texture;
         int w = 0, h = 0;
-        std::uint64_t used = 0;
     };
     // `kept`: the block's name in the raster cache, to keep it under ("" : not kept).
     Entry make(std::string_view text, int px, bool bold, int wrap_px, int align, const std::string& kept);
@@ -45,8 +43,7 @@ private:
     std::string content_dir_;
     RasterCache disk_;
     std::map<std::pair<int, bool>, FontPtr> fonts_;
-    std::map<Key, Entry> blocks_;
-    std::uint64_t frame_ = 0;
+    TextBlocks<Entry> blocks_;
     bool warned_ = false, warned_long_ = false, warned_large_ = false;
 };
 

@@ -21,10 +21,12 @@ void lk_gl_end();
 int lk_gl_image_texture(const char* path, int w, int h);
 // A white dot with a soft rim.
 int lk_gl_soft_dot();
-// Text in white; writes the block's size in pixels. align 0 left, 1 centre, 2 right; wrap 0: none. A
-// block past max_side pixels either way is rasterised smaller (the size written is still the full one).
-int lk_gl_text_texture(const char* text, int px, bool bold, int wrap, int align, int max_side, int* w,
-                       int* h);
+// The width in pixels of one line of text in the page's font of `px` pixels.
+double lk_gl_text_width(const char* text, int px, bool bold);
+// Laid-out lines of text (separated by newlines) in white on a clear block of w x h pixels: each line
+// placed by its width for `align` (0 left, 1 centre, 2 right), `line_height` below the one before.
+int lk_gl_lines_texture(const char* lines, const int* widths, int count, int px, bool bold, int align,
+                        int line_height, int w, int h);
 // A copy of a rectangle of the frame just drawn (top-left origin).
 int lk_gl_capture(int x, int y, int w, int h);
 void lk_gl_delete(int texture);

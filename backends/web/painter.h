@@ -1,11 +1,16 @@
 #pragma once
-// Draws a draw list with WebGL: each item as textured, tinted triangles through the camera, clipped to
-// the letterboxed view. Runs of items with one texture go to the page as one call.
+// Draws a draw list with WebGL: the shared painter (platform/render/painter.h) turns each item into a
+// fan of textured vertices; runs of fans with one texture go to the page as one call, clipped there to
+// the letterboxed view.
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "backends/web/text.h"
 #include "backends/web/textures.h"
+#include "platform/render/clip.h"
 #include "platform/render/draw_list.h"
+#include "platform/render/painter.h"
 
 namespace lk::web {
 
@@ -15,10 +20,14 @@ public:
     // Clears the canvas to black and draws the items into the view of a canvas of `canvas` pixels.
     void paint(const std::vector<DrawItem>& items, Vec2 canvas);
 
+    // The surface the shared painter draws on; texture 0 is none.
+    using Texture = int;
+    std::optional<Texture> image(const std::string& image, Vec2 size);
+    Texture soft_dot() { return textures_.soft_dot(); }
+    TextBlock<Texture> text(const std::string& text, int px, bool bold, int wrap_px, int align);
+    void fan(Texture texture, const std::vector<ClipVertex>& fan, Color tint);
+
 private:
-    void quad(const DrawItem& item, Vec2 canvas);
-    void text(const DrawItem& item, Vec2 canvas);
-    void geometry(const DrawItem& item, int texture, const std::vector<Vec2>& uv, Vec2 canvas);
     void flush();
 
     Textures& textures_;

@@ -10,23 +10,6 @@
 
 namespace lk::web {
 
-namespace {
-
-std::vector<std::string> buttons_for(DialogKind kind, const std::vector<std::string>& given) {
-    if (!given.empty()) return given;
-    switch (kind) {
-        case DialogKind::info:
-            return {"OK"};
-        case DialogKind::confirm:
-            return {"OK", "Cancel"};
-        case DialogKind::three_way:
-            return {"Yes", "No", "Cancel"};
-    }
-    return {"OK"};
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------- sound
 
 std::string WebAudio::shipped_clip(const std::string& clip) {

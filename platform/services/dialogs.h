@@ -25,4 +25,8 @@ public:
                       std::function<void(const DateTime&)> closed);
 };
 
+// The buttons a message box shows: the given labels, else its kind's own ("OK"; "OK", "Cancel"; "Yes",
+// "No", "Cancel"). The last one is the cancelling answer, which closing the box gives.
+std::vector<std::string> buttons_for(DialogKind kind, const std::vector<std::string>& given);
+
 }  // namespace lk

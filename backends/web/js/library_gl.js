@@ -144,26 +144,6 @@ mergeInto(LibraryManager.library, {
       return (bold ? 'bold ' : '') + px + 'px "DejaVu Sans", Verdana, "Liberation Sans", Arial, sans-serif';
     },
 
-    // Lines of `text` broken at newlines and, when wrap > 0, between words to fit `wrap` pixels.
-    lines: function(ctx, text, wrap) {
-      var out = [];
-      text.split('\n').forEach(function(paragraph) {
-        if (wrap <= 0) { out.push(paragraph); return; }
-        var line = '';
-        paragraph.split(' ').forEach(function(word) {
-          var next = line ? line + ' ' + word : word;
-          if (line && ctx.measureText(next).width > wrap) {
-            out.push(line);
-            line = word;
-          } else {
-            line = next;
-          }
-        });
-        out.push(line);
-      });
-      return out;
-    },
-
     readFrame: function() {
       var gl = LKGL.gl, w = LKGL.width, h = LKGL.height;
       var px = new Uint8Array(w * h * 4);
@@ -291,35 +271,27 @@ mergeInto(LibraryManager.library, {
     return LKGL.upload(function() { return {w: n, h: n, pixels: px}; });
   },
 
-  lk_gl_text_texture__deps: ['$LKGL'],
-  lk_gl_text_texture: function(textPtr, px, bold, wrap, align, maxSide, wp, hp) {
-    var text = UTF8ToString(textPtr);
-    var measure = LKGL.scratchCanvas(1, 1).getContext('2d');
-    // Measured before any canvas is made: a block past maxSide either way is drawn at a smaller size
-    // and shown stretched, so its pixels stay within the budget.
-    var drawn = px, lines, widths, w, h, lineHeight;
-    for (var tries = 0; ; ++tries) {
-      measure.font = LKGL.font(drawn, bold);
-      lines = LKGL.lines(measure, text, wrap > 0 ? Math.max(1, Math.round(wrap * drawn / px)) : 0);
-      widths = lines.map(function(l) { return Math.ceil(measure.measureText(l).width); });
-      w = widths.reduce(function(a, b) { return Math.max(a, b); }, 0);
-      lineHeight = Math.ceil(drawn * 1.17);
-      h = lineHeight * lines.length;
-      if ((w <= maxSide && h <= maxSide) || tries === 4 || drawn <= 1) break;
-      drawn = Math.max(1, Math.floor(drawn * 0.95 * maxSide / Math.max(w, h)));
-    }
-    if (w > maxSide || h > maxSide) w = h = 0;
-    HEAP32[wp >> 2] = Math.ceil(w * px / drawn);
-    HEAP32[hp >> 2] = Math.ceil(h * px / drawn);
-    if (w <= 0 || h <= 0) return 0;
+  lk_gl_text_width__deps: ['$LKGL'],
+  lk_gl_text_width: function(textPtr, px, bold) {
+    var ctx = LKGL.measure || (LKGL.measure = document.createElement('canvas').getContext('2d'));
+    ctx.font = LKGL.font(px, bold);
+    return ctx.measureText(UTF8ToString(textPtr)).width;
+  },
+
+  // The lines come laid out by the game (platform/render/text_layout.h), the same as on the desktop.
+  lk_gl_lines_texture__deps: ['$LKGL'],
+  lk_gl_lines_texture: function(linesPtr, widthsPtr, count, px, bold, align, lineHeight, w, h) {
+    if (w <= 0 || h <= 0 || count <= 0) return 0;
+    var lines = UTF8ToString(linesPtr).split('\n').slice(0, count), widths = [];
+    for (var i = 0; i < count; ++i) widths.push(HEAP32[(widthsPtr >> 2) + i]);
     return LKGL.upload(function() {
       var c = LKGL.scratchCanvas(w, h), ctx = c.getContext('2d');
-      ctx.font = LKGL.font(drawn, bold);
+      ctx.font = LKGL.font(px, bold);
       ctx.fillStyle = '#fff';
       ctx.textBaseline = 'alphabetic';
       lines.forEach(function(line, i) {
         var x = align === 0 ? 0 : align === 2 ? w - widths[i] : (w - widths[i]) / 2;
-        ctx.fillText(line, x, i * lineHeight + Math.round(drawn * 0.93));
+        ctx.fillText(line, x, i * lineHeight + Math.round(px * 0.93));
       });
       return {source: c};
     });
