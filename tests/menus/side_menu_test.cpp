@@ -244,6 +244,17 @@ TEST_F(SideMenu, OnTheWebAddressesGoToThePageAsArguments) {
 }
 
 TEST_F(SideMenu, OnlyButtonsThatLeadSomewhereAreShown) {
+    // The shown buttons close up from the top of the column, in their order, with no gap.
+    auto closed_up = [&] {
+        const std::vector<float> places = {230, 150, 70, -10, -90, -170};
+        std::size_t next = 0;
+        for (const char* name :
+             {"Area_Show", "Video_Btn", "Purchase", "More_Games", "Home", "Android", "Sound"}) {
+            if (!shown(std::string("Left_menu/") + name)) continue;
+            EXPECT_EQ(at(std::string("Left_menu/") + name).local_position().y, places[next]) << name;
+            ++next;
+        }
+    };
     enum Build { desktop, web, android, host };
     struct Case {
         Build build;
@@ -279,6 +290,7 @@ TEST_F(SideMenu, OnlyButtonsThatLeadSomewhereAreShown) {
         EXPECT_EQ(shown("Left_menu/More_Games"), c.more);
         EXPECT_EQ(shown("Left_menu/Android"), c.store);
         EXPECT_EQ(shown("Left_menu/Home"), c.build == host);
+        closed_up();
     }
     // A remote table that brings a real store link makes the web's store button lead somewhere.
     lk::reset_all_class_state();
@@ -291,6 +303,7 @@ TEST_F(SideMenu, OnlyButtonsThatLeadSomewhereAreShown) {
     Global::game_link_arr[2] = "https://store.tidewatch.games/cellar";
     global().more_game_refresh();
     EXPECT_TRUE(shown("Left_menu/Android"));
+    closed_up();
 }
 
 TEST_F(SideMenu, WhereNoVideoPaysTooFewCoinsSayWhyAndTakeTheNextPress) {
