@@ -195,6 +195,8 @@ void Zoom_Touch::hide_show_fun() {
     if (!Global) Global = Global::find(world());
     if (!Global) return;
     game::count_up(::Global::progress_count);
+    // The caller saved the solve before this step was counted: a quit now must not lose it.
+    Global->SaveGame();
     Global->progress_testing_show();
     lk::Node* container = Global->zoom_container.get();
     set_active(child_of(container, "bg"), false);

@@ -1,6 +1,8 @@
 // A paid skip saves what it buys with the coins it spends: the game quit before the skip's check
-// runs starts again with the coins spent and the panel solved, on every kind.
+// runs starts again with the coins spent and the panel solved, on every kind. The solve's own
+// progress step is in the file as soon as the view closes on it.
 #include <string>
+#include <utility>
 
 #include "puzzle_world.h"
 
@@ -35,6 +37,29 @@ TEST_F(SkipSave, TheSpentCoinsAndTheSolvedPanelReachTheFileTogether) {
         if (c.other_clue) {
             EXPECT_TRUE(Global::seen_arr[c.other_clue]);
         }
+    }
+}
+
+TEST_F(SkipSave, TheSolvedViewsProgressStepIsSavedWithTheSolve) {
+    const std::pair<const char*, int> cases[] = {
+        {"panels.json", 11}, {"panels.json", 21}, {"pieces.json", 22}, {"pieces.json", 26}};
+    for (auto [file, zoom] : cases) {
+        SCOPED_TRACE(std::string(file) + " view " + std::to_string(zoom));
+        new_game();
+        scene = file;
+        start();
+        Global::Coins = Global::Skip_need_coins;
+        open_view(zoom);
+        run(0.1f);
+        const int before = Global::progress_count;
+        tap("zoom_container/skip");
+        for (int i = 0; i < 100 && !at("Bg1").active_self(); ++i)
+            run(0.05f);
+        ASSERT_TRUE(at("Bg1").active_self()) << "the view never closed on its solve";
+        ASSERT_EQ(Global::progress_count, before + 1);
+        restart();  // quit at once: no later change saves for it
+        EXPECT_TRUE(Global::code_arr[zoom]);
+        EXPECT_EQ(Global::progress_count, before + 1);
     }
 }
 
