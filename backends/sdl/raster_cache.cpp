@@ -59,9 +59,9 @@ std::string RasterCache::path(std::string_view svg, int width) const {
     return (std::filesystem::path(dir_) / name).string();
 }
 
-RasterCache::File RasterCache::open(std::string_view svg, int width, Header& h) const {
-    // Without a width there is nothing to hold the file's size against.
-    if (!enabled() || width <= 0) return {nullptr, &std::fclose};
+RasterCache::File RasterCache::open(std::string_view svg, int width, int height, Header& h) const {
+    // Without a size there is nothing to hold the file's against.
+    if (!enabled() || width <= 0 || height <= 0) return {nullptr, &std::fclose};
     // The largest entry the header may claim; anything at the name but a regular file is a miss.
     constexpr std::uint64_t kMaxFile = sizeof(Header) + std::uint64_t{kMaxSide} * kMaxSide * 4;
     std::string why;
@@ -69,15 +69,18 @@ RasterCache::File RasterCache::open(std::string_view svg, int width, Header& h) 
     if (!in) return in;
     h = Header{};
     if (std::fread(&h, sizeof h, 1, in.get()) != 1 || h.magic != kMagic || h.version != kVersion ||
-        h.key != key(svg) || h.width != static_cast<std::uint32_t>(width) || h.height == 0 ||
-        h.width > kMaxSide || h.height > kMaxSide || SDL_BYTESPERPIXEL(h.format) != 4)
+        h.key != key(svg) || h.width != static_cast<std::uint32_t>(width) ||
+        h.height != static_cast<std::uint32_t>(height) || h.width > kMaxSide || h.height > kMaxSide ||
+        SDL_BYTESPERPIXEL(h.format) != 4)
         in.reset();
     return in;
 }
 
 RasterCache::File RasterCache::open_block(std::string_view text_key, Header& h) const {
     if (!enabled()) return {nullptr, &std::fclose};
-    File in(std::fopen(path(text_key, 0).c_str(), "rb"), &std::fclose);
+    constexpr std::uint64_t kMaxFile = sizeof(Header) + kMaxBlockPixels * 4;
+    std::string why;
+    File in = open_regular_file(path(text_key, 0), kMaxFile, why);
     if (!in) return in;
     h = Header{};
     // No size is asked for a text block, so its size is held to what a block can be.
@@ -89,9 +92,9 @@ RasterCache::File RasterCache::open_block(std::string_view text_key, Header& h) 
     return in;
 }
 
-SurfacePtr RasterCache::load(std::string_view svg, int width) const {
+SurfacePtr RasterCache::load(std::string_view svg, int width, int height) const {
     Header h;
-    File in = open(svg, width, h);
+    File in = open(svg, width, height, h);
     if (!in) return nullptr;
     SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(h.width), static_cast<int>(h.height), 32,
                                                 h.format));
@@ -131,9 +134,10 @@ TexturePtr RasterCache::read_texture(SDL_Renderer* renderer, std::FILE* in, cons
     return t;
 }
 
-TexturePtr RasterCache::load_texture(SDL_Renderer* renderer, std::string_view svg, int width) const {
+TexturePtr RasterCache::load_texture(SDL_Renderer* renderer, std::string_view svg, int width,
+                                     int height) const {
     Header h;
-    File in = open(svg, width, h);
+    File in = open(svg, width, height, h);
     // Kept in another format (by an older build): a miss, kept again in this one.
     if (!in || h.format != kTextureFormat) return nullptr;
     return read_texture(renderer, in.get(), h);

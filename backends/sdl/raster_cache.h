@@ -16,9 +16,10 @@ public:
     explicit RasterCache(std::string dir);  // "" : no cache, every lookup misses
     bool enabled() const { return !dir_.empty(); }
 
-    SurfacePtr load(std::string_view svg, int width) const;
+    // The entry for `svg` rasterised `width` x `height`; any other size under its name is a miss.
+    SurfacePtr load(std::string_view svg, int width, int height) const;
     // The same as a texture of the renderer's own format, read a strip at a time; null on a miss.
-    TexturePtr load_texture(SDL_Renderer* renderer, std::string_view svg, int width) const;
+    TexturePtr load_texture(SDL_Renderer* renderer, std::string_view svg, int width, int height) const;
     static constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
     // Textures of pictures with no see-through pixel are made with no blending (SDL_BLENDMODE_NONE):
     // copied, not blended, which the painter undoes for a faded one.
@@ -40,7 +41,7 @@ private:
     struct Header;
     using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
     // The entry for `svg` at `width`, positioned after a header that matches; null on a miss.
-    File open(std::string_view svg, int width, Header& h) const;
+    File open(std::string_view svg, int width, int height, Header& h) const;
     File open_block(std::string_view text_key, Header& h) const;
     static TexturePtr read_texture(SDL_Renderer* renderer, std::FILE* in, const Header& h);
     bool write(const std::string& final_path, std::string_view entry_key, SDL_Surface& pixels) const;

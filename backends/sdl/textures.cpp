@@ -32,12 +32,19 @@ bool read_file(const std::string& path, std::string& out) {
     return read_bounded_file(path, kPictureFileMaxBytes, out, why);
 }
 
+// The height of the box an SVG of `natural` proportions is rasterised into at `width`; 0 for none.
+int svg_height(int width, Vec2 natural) {
+    if (width < 1 || natural.x < 1 || natural.y < 1) return 0;
+    auto height = static_cast<int>(std::ceil(static_cast<double>(width) * natural.y / natural.x));
+    return std::clamp(height, 1, kMaxRaster);
+}
+
 // Rasterised `width` wide into the box its declared proportions give, which bounds the pixels whatever
 // the body draws or says of its own size.
 SurfacePtr load_svg(const std::string& bytes, int width, Vec2 natural) {
-    if (width < 1 || natural.x < 1 || natural.y < 1) return nullptr;
-    auto height = static_cast<int>(std::ceil(static_cast<double>(width) * natural.y / natural.x));
-    return rasterise_svg(bytes, width, std::clamp(height, 1, kMaxRaster));
+    const int height = svg_height(width, natural);
+    if (height < 1) return nullptr;
+    return rasterise_svg(bytes, width, height);
 }
 
 // A bitmap of the content folder, refused unread past the raster limit like a download.
@@ -95,7 +102,7 @@ SurfacePtr TextureCache::load_surface(const std::string& image, int svg_width) {
         if (svg_width <= 0) svg_width = static_cast<int>(std::min(std::floor(natural.x), float{kMaxRaster}));
         svg_width = std::min(svg_width, kMaxRaster);
         if (svg_width < 1) return nullptr;
-        if (SurfacePtr cached = disk_.load(bytes, svg_width)) return cached;
+        if (SurfacePtr cached = disk_.load(bytes, svg_width, svg_height(svg_width, natural))) return cached;
         SurfacePtr s = load_svg(bytes, svg_width, natural);
         if (s) disk_.store(bytes, svg_width, *s);
         return s;
@@ -165,7 +172,7 @@ TexturePtr TextureCache::rasterise(Entry& e, int width) {
     TexturePtr t;
     if (disk_.store(e.svg_bytes, width, *s)) {
         s.reset();
-        t = disk_.load_texture(renderer_, e.svg_bytes, width);
+        t = disk_.load_texture(renderer_, e.svg_bytes, width, svg_height(width, e.size));
     }
     if (!t) {
         if (!s) s = load_svg(e.svg_bytes, width, e.size);
@@ -180,7 +187,7 @@ SDL_Texture* TextureCache::svg_raster(Entry& e, int width) {
         std::rotate(it, it + 1, e.rasters.end());
         return e.rasters.back().texture.get();
     }
-    TexturePtr t = disk_.load_texture(renderer_, e.svg_bytes, width);
+    TexturePtr t = disk_.load_texture(renderer_, e.svg_bytes, width, svg_height(width, e.size));
     bool rough = false;
     if (!t && rough_first_ && e.size.x >= 1) {
         // A large picture seen for the first time costs a frame most of its time at full size: it is

@@ -8,6 +8,8 @@
 
 #include "backends/sdl/raster_cache.h"
 #include "backends/sdl/textures.h"
+#include "platform/render/picture_header.h"
+#include "platform/render/raster_size.h"
 #include "sdl/desktop_fixture.h"
 
 namespace lk {
@@ -22,16 +24,21 @@ TEST(RasterCache, AnEntryOrPictureThatIsNoRegularFileIsNotRead) {
     const std::string svg = R"(<svg width="4" height="2"><rect width="4" height="2" fill="red"/></svg>)";
     ASSERT_EQ(::mkfifo(cache.path(svg, 4).c_str(), 0644), 0);
     std::filesystem::create_symlink("/dev/zero", cache.path(svg, 8));
-    EXPECT_FALSE(cache.load(svg, 4));
-    EXPECT_FALSE(cache.load(svg, 8));
+    EXPECT_FALSE(cache.load(svg, 4, 2));
+    EXPECT_FALSE(cache.load(svg, 8, 4));
     // A store puts a real entry in its place.
     sdl::SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, sdl::RasterCache::kTextureFormat));
     ASSERT_TRUE(s);
     ASSERT_TRUE(cache.store(svg, 4, *s));
-    EXPECT_TRUE(cache.load(svg, 4));
+    EXPECT_TRUE(cache.load(svg, 4, 2));
 
     ASSERT_EQ(::mkfifo((dir + "/art/fifo.png").c_str(), 0644), 0);
     std::filesystem::create_symlink("/dev/zero", dir + "/art/zero.svg");
+    // A text block's entry is no different.
+    ASSERT_EQ(::mkfifo(cache.path("text\nblock", 0).c_str(), 0644), 0);
+    int w = 0, h = 0;
+    EXPECT_FALSE(cache.load_block(nullptr, "text\nblock", w, h));
+
     sdl::TextureCache pictures(nullptr, dir);
     EXPECT_FALSE(pictures.load_surface("art/fifo.png"));
     EXPECT_FALSE(pictures.load_surface("art/zero.svg"));
@@ -42,7 +49,7 @@ TEST(RasterCache, KeepsPixelsAndIgnoresDamagedOrForeignFiles) {
     std::filesystem::remove_all(dir);
     sdl::RasterCache cache(dir);
     const std::string svg = R"(<svg width="4" height="2"><rect width="4" height="2" fill="red"/></svg>)";
-    EXPECT_FALSE(cache.load(svg, 4)) << "nothing kept yet";
+    EXPECT_FALSE(cache.load(svg, 4, 2)) << "nothing kept yet";
 
     sdl::SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_ABGR8888));
     ASSERT_TRUE(s);
@@ -51,7 +58,7 @@ TEST(RasterCache, KeepsPixelsAndIgnoresDamagedOrForeignFiles) {
         px[i] = 0x01020304u * static_cast<Uint32>(i + 1);
     cache.store(svg, 4, *s);
 
-    sdl::SurfacePtr back = cache.load(svg, 4);
+    sdl::SurfacePtr back = cache.load(svg, 4, 2);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->w, 4);
     EXPECT_EQ(back->h, 2);
@@ -65,42 +72,46 @@ TEST(RasterCache, KeepsPixelsAndIgnoresDamagedOrForeignFiles) {
             EXPECT_EQ((std::array<int, 4>{r, g, b, a}), (std::array<int, 4>{r0, g0, b0, a0}))
                 << x << "," << y;
         }
-    EXPECT_FALSE(cache.load(svg, 8)) << "another width is another entry";
-    EXPECT_FALSE(cache.load(svg + " ", 4)) << "other bytes are another entry";
+    EXPECT_FALSE(cache.load(svg, 8, 4)) << "another width is another entry";
+    EXPECT_FALSE(cache.load(svg + " ", 4, 2)) << "other bytes are another entry";
 
     // A file cut short (a run that died writing) or with bytes after the picture is not used.
     std::string path = cache.path(svg, 4);
     auto size = std::filesystem::file_size(path);
     std::filesystem::resize_file(path, size - 1);
-    EXPECT_FALSE(cache.load(svg, 4));
+    EXPECT_FALSE(cache.load(svg, 4, 2));
     std::filesystem::resize_file(path, size + 3);
-    EXPECT_FALSE(cache.load(svg, 4));
+    EXPECT_FALSE(cache.load(svg, 4, 2));
     // Another picture's file under this name: its key does not match.
     std::filesystem::copy_file(path, cache.path("<svg/>", 4),
                                std::filesystem::copy_options::overwrite_existing);
     cache.store(svg, 4, *s);
     std::filesystem::copy_file(path, cache.path("<svg/>", 4),
                                std::filesystem::copy_options::overwrite_existing);
-    EXPECT_FALSE(cache.load("<svg/>", 4));
-    EXPECT_TRUE(cache.load(svg, 4)) << "a fresh store mends the entry";
+    EXPECT_FALSE(cache.load("<svg/>", 4, 2));
+    EXPECT_TRUE(cache.load(svg, 4, 2)) << "a fresh store mends the entry";
 
     // A whole, well-formed file of another size under this width's name is a miss, never pixels of
     // the wrong size; the next store replaces it.
     sdl::SurfacePtr small(SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_ABGR8888));
     ASSERT_TRUE(small);
     cache.store(svg, 4, *small);
-    EXPECT_FALSE(cache.load(svg, 4)) << "2x2 pixels kept for a width of 4";
+    EXPECT_FALSE(cache.load(svg, 4, 2)) << "2x2 pixels kept for a width of 4";
+    sdl::SurfacePtr tall(SDL_CreateRGBSurfaceWithFormat(0, 4, 3, 32, SDL_PIXELFORMAT_ABGR8888));
+    ASSERT_TRUE(tall);
+    cache.store(svg, 4, *tall);
+    EXPECT_FALSE(cache.load(svg, 4, 2)) << "the width asked, but not the height";
     cache.store(svg, 4, *s);
-    ASSERT_TRUE(cache.load(svg, 4));
-    EXPECT_EQ(cache.load(svg, 4)->w, 4);
+    ASSERT_TRUE(cache.load(svg, 4, 2));
+    EXPECT_EQ(cache.load(svg, 4, 2)->w, 4);
     cache.store(svg, 0, *s);
-    EXPECT_FALSE(cache.load(svg, 0)) << "no width asked: nothing to compare the file with";
+    EXPECT_FALSE(cache.load(svg, 0, 2)) << "no width asked: nothing to compare the file with";
     for (auto& e : std::filesystem::directory_iterator(dir))
         EXPECT_EQ(e.path().extension(), ".raster") << "no temporary file is left behind";
 
     sdl::RasterCache none("");
     none.store(svg, 4, *s);
-    EXPECT_FALSE(none.load(svg, 4));
+    EXPECT_FALSE(none.load(svg, 4, 2));
 }
 
 // A start-up reads its rasters straight into textures, a strip of rows at a time, converting to the
@@ -124,7 +135,7 @@ TEST(RasterCache, LoadsAsATextureStripByStrip) {
     std::unique_ptr<SDL_Renderer, void (*)(SDL_Renderer*)> renderer(SDL_CreateSoftwareRenderer(target.get()),
                                                                     &SDL_DestroyRenderer);
     ASSERT_TRUE(renderer);
-    sdl::TexturePtr t = cache.load_texture(renderer.get(), svg, w);
+    sdl::TexturePtr t = cache.load_texture(renderer.get(), svg, w, h);
     ASSERT_TRUE(t);
     Uint32 format = 0;
     int tw = 0, th = 0;
@@ -144,8 +155,54 @@ TEST(RasterCache, LoadsAsATextureStripByStrip) {
             EXPECT_EQ(b, 200) << x << "," << y;
         }
     std::filesystem::resize_file(cache.path(svg, w), std::filesystem::file_size(cache.path(svg, w)) - 4);
-    EXPECT_FALSE(cache.load_texture(renderer.get(), svg, w)) << "cut short in the last strip";
-    EXPECT_FALSE(cache.load_texture(renderer.get(), svg, 4)) << "another width";
+    EXPECT_FALSE(cache.load_texture(renderer.get(), svg, w, h)) << "cut short in the last strip";
+    EXPECT_FALSE(cache.load_texture(renderer.get(), svg, 4, h)) << "another width";
+}
+
+// A warm start reads every shipped picture from the cache: the size the rasteriser made is the size
+// the entry is looked for at, at every width a picture is drawn. Each entry read back is painted over
+// first, so only a hit gives its colour.
+TEST(RasterCache, EveryShippedPictureIsFoundAgainAtTheSizeItWasKept) {
+    std::string dir = test::temp_path("rasters_shipped");
+    std::filesystem::remove_all(dir);
+    const std::string content = std::string(LATCHKEY_SOURCE_DIR) + "/content";
+    sdl::TextureCache pictures(nullptr, content, dir);
+    sdl::RasterCache cache(dir);
+    int tried = 0;
+    for (auto& f : std::filesystem::recursive_directory_iterator(content + "/art")) {
+        if (f.path().extension() != ".svg") continue;
+        std::string image = std::filesystem::relative(f.path(), content).string();
+        std::string bytes;
+        {
+            std::ifstream in(f.path(), std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        const Vec2 natural = svg_declared_size(bytes).value_or(Vec2{});
+        // Drawn small and a little zoomed, as the game asks for it.
+        for (float zoom : {0.3f, 1.19f}) {
+            const int width = raster_width(natural, natural.x * zoom, natural.y * zoom);
+            SCOPED_TRACE(image + " at " + std::to_string(width));
+            sdl::SurfacePtr made = pictures.load_surface(image, width);
+            ASSERT_TRUE(made);
+            ASSERT_EQ(made->w, width);
+            const std::string entry = cache.path(bytes, width);
+            ASSERT_TRUE(std::filesystem::exists(entry)) << "not kept";
+            {
+                std::fstream io(entry, std::ios::in | std::ios::out | std::ios::binary);
+                io.seekp(static_cast<std::streamoff>(std::filesystem::file_size(entry)) - 4);
+                const char mark[4] = {1, 2, 3, 4};
+                io.write(mark, 4);
+            }
+            sdl::SurfacePtr again = pictures.load_surface(image, width);
+            ASSERT_TRUE(again);
+            EXPECT_EQ(again->h, made->h);
+            const auto* last = static_cast<const char*>(again->pixels) +
+                               static_cast<std::ptrdiff_t>(again->h - 1) * again->pitch + (again->w - 1) * 4;
+            EXPECT_EQ(std::string(last, 4), std::string("\1\2\3\4", 4)) << "rasterised again";
+            ++tried;
+        }
+    }
+    EXPECT_GT(tried, 0);
 }
 
 }  // namespace
