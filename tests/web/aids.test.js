@@ -120,6 +120,27 @@ test('keys play: Tab moves the focus, Enter taps it, an arrow key turns, H shows
   assert.deepStrictEqual(console.filter((l) => l.startsWith('pageerror')), []);
 });
 
+test('F11 and Alt+Enter switch the page\'s full screen on and off, and neither is a key of the game', async () => {
+  const {context, page, console} = await h.open(env.browser, env.site.origin + '/index.html?ad-seconds=0');
+  await newGame(page);
+  await page.focus('#canvas');
+  for (let i = 0; i < 12 && (await h.probe(page, 'aids.focus')) !== 'Bg1/obj1'; i++) await page.keyboard.press('Tab');
+  assert.strictEqual(await h.probe(page, 'aids.focus'), 'Bg1/obj1');
+  const full = () => page.evaluate(() => document.fullscreenElement === document.documentElement);
+  const cases = [['Alt+Enter', true], ['Alt+Enter', false], ['F11', true], ['F11', false]];
+  for (const [key, on] of cases) {
+    await page.keyboard.press(key);
+    await page.waitForFunction((want) => (document.fullscreenElement === document.documentElement) === want, on);
+    assert.strictEqual(await full(), on, key);
+  }
+  // The focused key was never taken: Alt+Enter is no Enter.
+  await page.waitForTimeout(300);
+  assert.strictEqual(await h.probe(page, 'inv_arr'), '0,0,0,0,0');
+  assert.strictEqual(await h.probe(page, 'active Bg1'), 'true');
+  assert.deepStrictEqual(console.filter((l) => l.startsWith('pageerror') || /full screen/.test(l)), []);
+  await context.close();
+});
+
 test('two fingers resting on the screen show the markers until they lift', async () => {
   const {context, page} = await h.open(env.browser, env.site.origin + '/index.html?ad-seconds=0');
   await newGame(page);

@@ -75,15 +75,38 @@ mergeInto(LibraryManager.library, {
       };
       if (upright.addEventListener) upright.addEventListener('change', apply); else upright.addListener(apply);
       window.addEventListener('keydown', function(e) {
-        if (!upright.matches || e.ctrlKey || e.metaKey || /^F\d+$/.test(e.key)) return;
+        if (!upright.matches || e.ctrlKey || e.metaKey || /^F\d+$/.test(e.key) || LKPage.fullScreenKey(e)) return;
         e.preventDefault();
         e.stopImmediatePropagation();
       }, true);
       apply();
     },
 
+    fullScreenKey: function(e) {
+      return e.key === 'F11' || (e.key === 'Enter' && e.altKey);
+    },
+
+    // F11 and Alt+Enter switch the page's full screen on and off, as they do the desktop window. Where
+    // the page may not (a frame not allowed it), the keys are left to the browser.
+    watchFullScreen: function() {
+      window.addEventListener('keydown', function(e) {
+        if (!LKPage.fullScreenKey(e)) return;
+        var d = document, root = d.documentElement;
+        if (!(d.fullscreenEnabled || d.webkitFullscreenEnabled)) return;
+        e.preventDefault();
+        if (e.repeat) return;
+        var on = d.fullscreenElement || d.webkitFullscreenElement;
+        var asked = on ? (d.exitFullscreen || d.webkitExitFullscreen).call(d)
+                       : (root.requestFullscreen || root.webkitRequestFullscreen).call(root);
+        if (asked && asked.catch) {
+          asked.catch(function(err) { console.warn('the browser refused full screen (' + err.message + ')'); });
+        }
+      });
+    },
+
     listen: function(canvas) {
       LKPage.watchTurn();
+      LKPage.watchFullScreen();
       var button = function(b) { return b === 2 ? 1 : b === 1 ? 2 : 0; };
       // One pointer at a time (the first finger or the mouse); it keeps the canvas until it lifts.
       // Every finger on the screen counts for gestures of several fingers.
