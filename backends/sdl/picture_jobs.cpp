@@ -1,6 +1,7 @@
 #include "backends/sdl/picture_jobs.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -79,7 +80,25 @@ void limit_memory(std::size_t budget) {
 #endif
 }
 
-[[noreturn]] void run_child(int fd, pid_t parent, const std::string& bytes, const PictureBudget& budget) {
+// A content SVG at the size it is drawn: the box bounds the pixels, as for a download.
+DecodedPicture rasterise_in_box(const std::string& svg, int width, int height) {
+    DecodedPicture d;
+    SurfacePtr s = rasterise_svg(svg, width, height);
+    if (s && s->format->format != SDL_PIXELFORMAT_RGBA32)
+        s.reset(SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    if (!s) {
+        const char* why = SDL_GetError();
+        d.error = std::string("could not be rasterised") + (why && *why ? std::string(" (") + why + ")" : "");
+    } else if (s->w < 1 || s->h < 1 || s->w > width || s->h > height) {
+        d.error = "rasterised to another size than asked";
+    } else {
+        d.pixels = std::move(s);
+    }
+    return d;
+}
+
+[[noreturn]] void run_child(int fd, pid_t parent, const std::string& bytes, const PictureBudget& budget,
+                            int raster_w, int raster_h) {
 #if defined(__linux__)
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
 #endif
@@ -90,7 +109,8 @@ void limit_memory(std::size_t budget) {
     cpu.rlim_cur = cpu.rlim_max = static_cast<rlim_t>(std::ceil(budget.seconds)) + 1;
     ::setrlimit(RLIMIT_CPU, &cpu);
 
-    DecodedPicture d = decode_picture(bytes, budget.max_side);
+    DecodedPicture d =
+        raster_w > 0 ? rasterise_in_box(bytes, raster_w, raster_h) : decode_picture(bytes, budget.max_side);
     Answer a{kMagic, 0, 0, 0};
     if (d.pixels) {
         a.w = static_cast<std::uint32_t>(d.pixels->w);
@@ -119,6 +139,7 @@ double steady_seconds() {
 struct PictureJobs::Job {
     std::string bytes;
     PictureBudget budget;
+    int raster_w = 0, raster_h = 0;  // a raster job's box; 0 for a decode
     Done done;
     pid_t pid = -1;
     int fd = -1;
@@ -137,7 +158,8 @@ struct PictureJobs::Job {
 
     std::size_t most() const {
         auto side = static_cast<std::size_t>(std::max(budget.max_side, 0));
-        return sizeof(Answer) + std::max<std::size_t>(side * side * 4, kMaxError);
+        std::size_t pixels = raster_w > 0 ? std::size_t(raster_w) * std::size_t(raster_h) : side * side;
+        return sizeof(Answer) + std::max<std::size_t>(pixels * 4, kMaxError);
     }
 
     void end(std::string why) {
@@ -193,6 +215,8 @@ struct PictureJobs::Job {
         std::memcpy(&a, answer.data(), sizeof a);
         std::size_t body = answer.size() - sizeof a;
         auto side = static_cast<std::uint32_t>(std::max(budget.max_side, 0));
+        const std::uint32_t most_w = raster_w > 0 ? static_cast<std::uint32_t>(raster_w) : side,
+                            most_h = raster_w > 0 ? static_cast<std::uint32_t>(raster_h) : side;
         if (a.magic != kMagic) {
             d.error = "the decoder answered nonsense";
         } else if (a.w == 0) {
@@ -200,7 +224,7 @@ struct PictureJobs::Job {
                 d.error = "the decoder answered nonsense";
             else
                 d.error = answer.substr(sizeof a);
-        } else if (a.w > side || a.h == 0 || a.h > side || body != std::size_t{a.w} * a.h * 4) {
+        } else if (a.w > most_w || a.h == 0 || a.h > most_h || body != std::size_t{a.w} * a.h * 4) {
             d.error = "the decoder answered nonsense";
         } else {
             SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(a.w), static_cast<int>(a.h), 32,
@@ -219,7 +243,8 @@ struct PictureJobs::Job {
     }
 
     std::string timeout_text() const {
-        return "took longer than " + seconds_text(budget.seconds) + " s to decode";
+        return "took longer than " + seconds_text(budget.seconds) + " s to " +
+               (raster_w > 0 ? "rasterise" : "decode");
     }
 };
 
@@ -244,6 +269,51 @@ void PictureJobs::submit(std::string bytes, PictureBudget budget, Done done) {
     waiting_.push_back(std::move(job));
 }
 
+void PictureJobs::submit_raster(std::string svg, int width, int height, PictureBudget budget, Done done) {
+    if (width < 1 || height < 1) {
+        if (done) done({nullptr, "no size to rasterise at"});
+        return;
+    }
+    auto job = std::make_unique<Job>();
+    job->bytes = std::move(svg);
+    job->budget = budget;
+    job->raster_w = width;
+    job->raster_h = height;
+    job->done = std::move(done);
+    waiting_.push_back(std::move(job));
+}
+
+DecodedPicture PictureJobs::rasterise_now(std::string svg, int width, int height, PictureBudget budget) {
+    PictureJobs jobs;
+    DecodedPicture answer;
+    bool answered = false;
+    jobs.submit_raster(std::move(svg), width, height, budget, [&](DecodedPicture d) {
+        answer = std::move(d);
+        answered = true;
+    });
+    jobs.poll();
+    while (!answered)
+        jobs.wait(budget.seconds);
+    return answer;
+}
+
+void PictureJobs::wait(double seconds) {
+    std::vector<pollfd> fds;
+    double soonest = seconds;
+    const double now = clock_();
+    for (auto& job : running_)
+        if (!job->ended && job->fd >= 0) {
+            fds.push_back({job->fd, POLLIN, 0});
+            soonest = std::min(soonest, job->started + job->budget.seconds - now);
+        }
+    if (!fds.empty() && soonest > 0) {
+        // Past its time a job is ended by the poll below; a millisecond over is enough to see it.
+        const int ms = static_cast<int>(std::ceil(std::min(soonest, 60.0) * 1000)) + 1;
+        ::poll(fds.data(), fds.size(), ms);
+    }
+    poll();
+}
+
 void PictureJobs::start(Job& job) {
     job.started = clock_();
     int fds[2];
@@ -257,7 +327,7 @@ void PictureJobs::start(Job& job) {
     pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
-        run_child(fds[1], parent, job.bytes, job.budget);
+        run_child(fds[1], parent, job.bytes, job.budget, job.raster_w, job.raster_h);
     }
     ::close(fds[1]);
     if (pid < 0) {

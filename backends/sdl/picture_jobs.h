@@ -30,8 +30,13 @@ public:
     PictureJobs& operator=(const PictureJobs&) = delete;
 
     void submit(std::string bytes, PictureBudget budget, Done done);
+    // An SVG rasterised into `width` x `height` pixels (as rasterise_svg does) under the budget's time
+    // and memory; its side limit is the box.
+    void submit_raster(std::string svg, int width, int height, PictureBudget budget, Done done);
     // Never blocks: reads what the children wrote, ends those past their time, answers those that ended.
     void poll();
+    // Waits up to `seconds` for a child to write or end, then polls.
+    void wait(double seconds);
     std::size_t in_flight() const { return waiting_.size() + running_.size(); }
 
     // False in sanitizer builds, where only the time limit holds.
@@ -39,6 +44,8 @@ public:
 
     // Decoders at work at once; more wait their turn.
     static constexpr std::size_t kAtOnce = 2;
+    // The caller waits for the answer, which comes within the budget's time.
+    static DecodedPicture rasterise_now(std::string svg, int width, int height, PictureBudget budget);
 
     struct Job;
 

@@ -7,6 +7,7 @@
 
 #include "backends/sdl/libraries.h"
 #include "backends/sdl/picture_decoder.h"
+#include "backends/sdl/picture_jobs.h"
 #include "platform/files/bounded_file.h"
 #include "platform/log/log.h"
 #include "platform/render/picture_header.h"
@@ -18,6 +19,8 @@ namespace lk::sdl {
 namespace {
 
 constexpr std::size_t kRastersPerImage = 3;
+// Bytes times pixels rasterised on the caller's thread: 16 KiB at 256 x 256, some 0.1 s at worst.
+constexpr double kInProcessWork = double{1 << 30};
 
 bool is_svg(const std::string& path, const std::string& bytes) {
     auto ext = std::filesystem::path(path).extension().string();
@@ -40,11 +43,25 @@ int svg_height(int width, Vec2 natural) {
 }
 
 // Rasterised `width` wide into the box its declared proportions give, which bounds the pixels whatever
-// the body draws or says of its own size.
-SurfacePtr load_svg(const std::string& bytes, int width, Vec2 natural) {
+// the body draws or says of its own size. What it costs grows with its bytes and its pixels together:
+// a few KiB of shapes at a large size take seconds. Small work is done here; the rest in a child process
+// within the picture budget, so no picture holds the frame longer than that.
+SurfacePtr load_svg(const std::string& bytes, int width, Vec2 natural, std::string& why) {
     const int height = svg_height(width, natural);
-    if (height < 1) return nullptr;
-    return rasterise_svg(bytes, width, height);
+    if (height < 1) {
+        why = "no size in its header";
+        return nullptr;
+    }
+    if (double{1} * static_cast<double>(bytes.size()) * width * height <= kInProcessWork) {
+        SurfacePtr s = rasterise_svg(bytes, width, height);
+        if (!s) why = SDL_GetError();
+        return s;
+    }
+    PictureBudget budget;
+    budget.max_side = kMaxRaster;
+    DecodedPicture d = PictureJobs::rasterise_now(bytes, width, height, budget);
+    why = std::move(d.error);
+    return std::move(d.pixels);
 }
 
 // A bitmap of the content folder, refused unread past the raster limit like a download.
@@ -103,7 +120,8 @@ SurfacePtr TextureCache::load_surface(const std::string& image, int svg_width) {
         svg_width = std::min(svg_width, kMaxRaster);
         if (svg_width < 1) return nullptr;
         if (SurfacePtr cached = disk_.load(bytes, svg_width, svg_height(svg_width, natural))) return cached;
-        SurfacePtr s = load_svg(bytes, svg_width, natural);
+        std::string why;
+        SurfacePtr s = load_svg(bytes, svg_width, natural, why);
         if (s) disk_.store(bytes, svg_width, *s);
         return s;
     }
@@ -159,13 +177,18 @@ Vec2 TextureCache::natural_size(const std::string& image) {
     return e.missing ? Vec2{} : e.size;
 }
 
+void TextureCache::refuse(Entry& e, const std::string& why) {
+    // Read lazily, so a broken body shows only now; say so once and stop trying.
+    e.missing = true;
+    e.svg_bytes.clear();
+    log::warning("image could not be read: " + e.name + " (" + why + ")");
+}
+
 TexturePtr TextureCache::rasterise(Entry& e, int width) {
-    SurfacePtr s = load_svg(e.svg_bytes, width, e.size);
+    std::string why;
+    SurfacePtr s = load_svg(e.svg_bytes, width, e.size, why);
     if (!s) {
-        // Read lazily, so a broken body shows only now; say so once and stop trying.
-        e.missing = true;
-        e.svg_bytes.clear();
-        log::warning("image could not be read: " + e.name + " (" + SDL_GetError() + ")");
+        refuse(e, why);
         return nullptr;
     }
     // Read back what was just kept, so the raster and its texture are never held at once.
@@ -175,7 +198,7 @@ TexturePtr TextureCache::rasterise(Entry& e, int width) {
         t = disk_.load_texture(renderer_, e.svg_bytes, width, svg_height(width, e.size));
     }
     if (!t) {
-        if (!s) s = load_svg(e.svg_bytes, width, e.size);
+        if (!s) s = load_svg(e.svg_bytes, width, e.size, why);
         if (s) t = texture_of(renderer_, *s);
     }
     return t;
@@ -194,8 +217,14 @@ SDL_Texture* TextureCache::svg_raster(Entry& e, int width) {
         // shown from a raster of half the width until the full one is made, a frame later.
         const double pixels = double{1} * width * width * e.size.y / e.size.x;
         if (pixels > kRoughPixels) {
-            SurfacePtr s = load_svg(e.svg_bytes, width / 2, e.size);
-            if (s) t = texture_of(renderer_, *s);
+            std::string why;
+            SurfacePtr s = load_svg(e.svg_bytes, width / 2, e.size, why);
+            if (!s) {
+                // Past its budget at half the size, it would be at full size too.
+                refuse(e, why);
+                return nullptr;
+            }
+            t = texture_of(renderer_, *s);
             if (t) {
                 rough = true;
                 ++rough_count_;
@@ -216,7 +245,7 @@ bool TextureCache::sharpen_one() {
     if (rough_count_ == 0) return false;
     for (auto& [name, e] : entries_)
         for (auto& r : e.rasters) {
-            if (!r.rough) continue;
+            if (!r.rough || e.missing) continue;
             r.rough = false;
             --rough_count_;
             if (TexturePtr full = rasterise(e, r.width)) r.texture = std::move(full);

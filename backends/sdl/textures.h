@@ -54,6 +54,8 @@ private:
     Entry& entry(const std::string& image);
     SDL_Texture* svg_raster(Entry& e, int width);
     TexturePtr rasterise(Entry& e, int width);
+    // The picture cannot be drawn: warned about once, never tried again.
+    void refuse(Entry& e, const std::string& why);
     static constexpr double kRoughPixels = 256.0 * 1024;
 
     SDL_Renderer* renderer_;

@@ -88,6 +88,13 @@ TEST_F(HugeContent, TextsFarLongerThanAScreenAreLaidOutWithinTheirBudget) {
     }
 }
 
+std::string slow_svg() {
+    std::string s = "<svg width='1600' height='720'>";
+    for (int i = 0; i < 3000; ++i)
+        s += "<rect width='1600' height='720' fill='#" + std::string(i % 2 ? "f00" : "00f") + "'/>";
+    return s + "</svg>";
+}
+
 TEST_F(HugeContent, ContentPicturesAreHeldToTheirHeaderAndTheRasterLimit) {
     auto write = [](const std::string& name, const std::string& bytes) {
         std::string path = test::temp_path(name);
@@ -118,6 +125,14 @@ TEST_F(HugeContent, ContentPicturesAreHeldToTheirHeaderAndTheRasterLimit) {
                         "<!-- <svg width='4000' height='1'> --><svg width='1' height='4000' "
                         "preserveAspectRatio='none'><rect width='1' height='4000' fill='red'/></svg>"),
                   "", test::kBlack},
+             // Bytes times pixels past what is rasterised in the game's own process.
+             Case{"an SVG rasterised in a process of its own",
+                  write("far.svg", "<svg width='1600' height='720'><!--" + std::string(2048, '.') +
+                                       "--><rect width='1600' height='720' fill='red'/></svg>"),
+                  "", test::kRed},
+             // A few KiB of shapes that would hold the frame for half a minute at this size.
+             Case{"an SVG that takes too long to draw", write("slow.svg", slow_svg()),
+                  "slow.svg (took longer than 2 s to rasterise)", test::kBlack},
          }) {
         SCOPED_TRACE(c.name);
         auto sink = std::make_shared<RecordingLogSink>();
@@ -128,13 +143,16 @@ TEST_F(HugeContent, ContentPicturesAreHeldToTheirHeaderAndTheRasterLimit) {
         s.image = c.path;
         s.size = {16, 7.2f};
         step();
+        step();  // refused once, never tried again
         log::set_sink(nullptr);
         std::string warnings;
         for (auto& l : sink->lines)
             if (l.level == LogLevel::warning) warnings += l.text + "\n";
-        if (*c.warning)
-            EXPECT_NE(warnings.find(c.warning), std::string::npos) << warnings;
-        else
+        if (*c.warning) {
+            auto first = warnings.find(c.warning);
+            EXPECT_NE(first, std::string::npos) << warnings;
+            EXPECT_EQ(warnings.find(c.warning, first + 1), std::string::npos) << "warned once: " << warnings;
+        } else
             EXPECT_EQ(warnings, "");
         EXPECT_TRUE(near(at({0, 0}), c.centre)) << at({0, 0});
     }
