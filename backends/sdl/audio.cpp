@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/files/bounded_file.h"
 #include "platform/log/log.h"
 
 namespace lk::sdl {
@@ -116,14 +117,23 @@ std::shared_ptr<const MixerAudio::Clip> MixerAudio::clip(const std::string& name
         log::warning("sound not found: " + name + " (" + why + ")");
         return nullptr;
     };
+    // Only a regular file within the limit: a FIFO in the content folder would hold the frame for ever.
+    std::string file, why;
+    if (!read_bounded_file(p.string(), kSoundFileMaxBytes, file, why)) return fail(why);
     SDL_AudioSpec format{};
     Uint8* raw = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(p.string().c_str(), &format, &raw, &length)) return fail(SDL_GetError());
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1, &format, &raw,
+                        &length))
+        return fail(SDL_GetError());
+    file = {};
     std::unique_ptr<Uint8, WavDeleter> wav(raw);
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_F32SYS, 2, kRate) < 0)
         return fail(SDL_GetError());
+    // Converted to stereo floats a small file can grow many times over.
+    if (std::uint64_t{length} * static_cast<std::uint64_t>(std::max(cvt.len_mult, 1)) > kClipMaxBytes)
+        return fail("longer than the " + size_text(kClipMaxBytes) + " a sound may take when played");
     std::vector<Uint8> buffer(static_cast<std::size_t>(length) *
                               static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
     std::copy(raw, raw + length, buffer.begin());

@@ -5,6 +5,8 @@
 // everything carries on silently.
 #include <SDL.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -14,6 +16,11 @@
 #include "platform/services/audio_device.h"
 
 namespace lk::sdl {
+
+// A sound file is read only up to this size, and played only if converted for playing it takes at
+// most kClipMaxBytes (174 s of stereo at 48 kHz): the shipped longest is a loop of 705 KB, 8 s.
+constexpr std::size_t kSoundFileMaxBytes = std::size_t{16} << 20;
+constexpr std::uint64_t kClipMaxBytes = std::uint64_t{64} << 20;
 
 class MixerAudio final : public AudioDevice {
 public:

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 #include <dlfcn.h>
 
+#include <climits>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -70,7 +71,7 @@ const ImageLibrary* images() {
 }
 
 struct FontLibrary {
-    decltype(&TTF_OpenFont) open_font;
+    decltype(&TTF_OpenFontRW) open_font_rw;
     decltype(&TTF_CloseFont) close_font;
     decltype(&TTF_SizeUTF8) size_utf8;
     decltype(&TTF_FontLineSkip) line_skip;
@@ -85,7 +86,7 @@ const FontLibrary* fonts() {
         bool ok = open_library(
             "font", "libSDL2_ttf-2.0.so.0", "libSDL2_ttf.so", table, [](void* l, FontLibrary& t) {
                 decltype(&TTF_Init) init = nullptr;
-                return bind(l, "TTF_Init", init) && bind(l, "TTF_OpenFont", t.open_font) &&
+                return bind(l, "TTF_Init", init) && bind(l, "TTF_OpenFontRW", t.open_font_rw) &&
                        bind(l, "TTF_CloseFont", t.close_font) && bind(l, "TTF_SizeUTF8", t.size_utf8) &&
                        bind(l, "TTF_FontLineSkip", t.line_skip) &&
                        bind(l, "TTF_RenderUTF8_Blended", t.render_line) && init() == 0;
@@ -132,9 +133,11 @@ int save_png(SDL_Surface* surface, SDL_RWops* rw, int free_destination) {
 }  // namespace img
 
 namespace ttf {
-TTF_Font* open_font(const char* file, int px) {
+TTF_Font* open_font(std::string_view bytes, int px) {
     const FontLibrary* l = fonts();
-    return l ? l->open_font(file, px) : nullptr;
+    if (!l || bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    return rw ? l->open_font_rw(rw, 1, px) : nullptr;
 }
 void close_font(TTF_Font* font) {
     // A font exists only once the library was opened.

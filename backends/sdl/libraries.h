@@ -8,6 +8,8 @@
 #include <SDL_ttf.h>
 #include <curl/curl.h>
 
+#include <string_view>
+
 namespace lk::sdl {
 
 namespace img {
@@ -22,7 +24,8 @@ int save_png(SDL_Surface* surface, SDL_RWops* rw, int free_destination);
 }  // namespace img
 
 namespace ttf {
-TTF_Font* open_font(const char* file, int px);
+// A font from the bytes of its file, which must outlive it.
+TTF_Font* open_font(std::string_view bytes, int px);
 void close_font(TTF_Font* font);
 // The width and height of one line of text, as the font library's TTF_SizeUTF8 (0 on success).
 int size_utf8(TTF_Font* font, const char* text, int* w, int* h);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backends/sdl/libraries.h"
+#include "platform/files/bounded_file.h"
 #include "platform/log/log.h"
 #include "platform/render/paint_layout.h"
 #include "platform/render/text_layout.h"
@@ -73,17 +74,31 @@ std::string TextCache::font_file(bool bold) const {
     return "/usr/share/fonts/truetype/dejavu/" + name;
 }
 
+const std::string& TextCache::font_bytes(bool bold, std::string& why) {
+    Face& face = faces_[bold ? 1 : 0];
+    if (!face.read) {
+        face.read = true;
+        // A regular file within the limit: a FIFO at the font's name would hold the first text for ever.
+        if (!read_bounded_file(font_file(bold), kFontFileMaxBytes, face.bytes, face.why)) face.bytes.clear();
+    }
+    why = face.why;
+    return face.bytes;
+}
+
 TTF_Font* TextCache::font(int px, bool bold) {
     auto key = std::make_pair(px, bold);
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second.get();
-    FontPtr f(ttf::open_font(font_file(bold).c_str(), px));
-    if (!f && bold)
-        f.reset(ttf::open_font(font_file(false).c_str(), px));  // regular face, rather than nothing
+    std::string why;
+    FontPtr f(ttf::open_font(font_bytes(bold, why), px));
+    if (!f && why.empty()) why = SDL_GetError();
+    if (!f && bold) {
+        std::string regular_why;
+        f.reset(ttf::open_font(font_bytes(false, regular_why), px));  // regular face, rather than nothing
+    }
     if (!f) {
         if (!warned_)
-            log::warning("font not found: " + font_file(bold) + " (" + SDL_GetError() +
-                         "); text is not drawn");
+            log::warning("font not found: " + font_file(bold) + " (" + why + "); text is not drawn");
         warned_ = true;
         return nullptr;
     }

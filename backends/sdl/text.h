@@ -4,6 +4,7 @@
 // never larger than its budget (platform/render/paint_layout.h). Results are kept while in use; the
 // first frame's are also kept in the raster cache, so the next start draws them without the font
 // library.
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
@@ -13,6 +14,10 @@
 #include "platform/render/text_blocks.h"
 
 namespace lk::sdl {
+
+// A font file is read only up to this size: the shipped faces are 760 KB, the largest common ones
+// (whole-script faces) some 20 MB.
+constexpr std::size_t kFontFileMaxBytes = std::size_t{32} << 20;
 
 class TextCache {
 public:
@@ -31,6 +36,8 @@ public:
 private:
     TTF_Font* font(int px, bool bold);
     std::string font_file(bool bold) const;
+    // The face's file, read once; empty with `why` set when it cannot be.
+    const std::string& font_bytes(bool bold, std::string& why);
     std::string disk_key(std::string_view text, int px, bool bold, int wrap_px, int align) const;
 
     struct Entry {
@@ -42,6 +49,11 @@ private:
     SDL_Renderer* renderer_;
     std::string content_dir_;
     RasterCache disk_;
+    struct Face {
+        bool read = false;
+        std::string bytes, why;
+    };
+    Face faces_[2];  // regular, bold: before the fonts made from them, which read them while open
     std::map<std::pair<int, bool>, FontPtr> fonts_;
     TextBlocks<Entry> blocks_;
     bool warned_ = false, warned_long_ = false, warned_large_ = false;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "backends/sdl/services.h"
@@ -442,6 +444,49 @@ TEST(MixerAudio, SourcesPlayStopRestartAndPauseTogether) {
     for (auto& l : sink->lines)
         missing += l.text.find("sound not found: sounds/none_such.wav") != std::string::npos;
     EXPECT_EQ(missing, 1);
+}
+
+// A sound that is no small regular file, or that would take too much memory played, is refused at
+// once with its reason, instead of blocking the frame or filling the memory.
+TEST(MixerAudio, SoundsThatAreNoSmallRegularFileOrTooLongAreRefusedWithTheReason) {
+    std::string fifo = temp_path("fifo.wav"), zero = temp_path("zero.wav"), big = temp_path("big.wav");
+    std::filesystem::remove(fifo);
+    std::filesystem::remove(zero);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", zero);
+    {
+        std::ofstream out(big, std::ios::binary);
+        out.seekp(std::streamoff{17} << 20);
+        out.put(0);
+    }
+    // 16-bit mono at 8 kHz for 250 s: 4 MB on disk, 96 MB as stereo floats at 48 kHz.
+    std::string endless = write_tone("endless.wav", 8000, 2000000);
+    std::string tone = write_tone("fine.wav");
+    struct Case {
+        std::string path;
+        const char* why;
+    };
+    const Case cases[] = {{fifo, "not a regular file"},
+                          {zero, "not a regular file"},
+                          {big, "larger than"},
+                          {endless, "longer than the 64 MiB a sound may take when played"}};
+    auto sink = std::make_shared<RecordingLogSink>();
+    log::set_sink(sink);
+    sdl::MixerAudio audio("", /*device=*/false);
+    for (const Case& c : cases) {
+        audio.play(1, c.path, 1, 1, false);
+        EXPECT_FALSE(audio.playing(1)) << c.path;
+    }
+    audio.play(1, tone, 1, 1, false);
+    EXPECT_TRUE(audio.playing(1)) << "a real sound still plays";
+    log::set_sink(nullptr);
+    for (const Case& c : cases) {
+        bool said = false;
+        for (auto& l : sink->lines)
+            said = said || (l.text.find("sound not found: " + c.path) != std::string::npos &&
+                            l.text.find(c.why) != std::string::npos);
+        EXPECT_TRUE(said) << c.path << ": " << c.why;
+    }
 }
 
 TEST(MixerAudio, OpensTheDummyDeviceAndPlays) {

@@ -1,11 +1,13 @@
 // Texts of the first frame kept on disk: the next start draws them from there, and only the first
 // frame's are kept.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "backends/sdl/text.h"
+#include "platform/log/log.h"
 #include "sdl/desktop_fixture.h"
 
 namespace lk {
@@ -35,6 +37,29 @@ std::vector<std::string> files_in(const std::string& dir) {
     for (auto& e : std::filesystem::directory_iterator(dir, ec))
         out.push_back(e.path().string());
     return out;
+}
+
+// A font that is no regular file would hold the first text for ever: it is refused with the reason and
+// the text is not drawn.
+TEST(TextCache, AFontThatIsNoRegularFileIsRefusedAtOnce) {
+    const std::string content = test::temp_path("fifo_fonts");
+    std::filesystem::remove_all(content);
+    std::filesystem::create_directories(content + "/fonts");
+    ASSERT_EQ(::mkfifo((content + "/fonts/DejaVuSans.ttf").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", content + "/fonts/DejaVuSans-Bold.ttf");
+    Canvas c;
+    ASSERT_TRUE(c.renderer);
+    auto sink = std::make_shared<RecordingLogSink>();
+    log::set_sink(sink);
+    sdl::TextCache texts(c.renderer.get(), content);
+    EXPECT_FALSE(texts.get("Keeper", 24, false, 0, 1).texture);
+    EXPECT_FALSE(texts.get("Keeper", 24, true, 0, 1).texture);
+    log::set_sink(nullptr);
+    ASSERT_FALSE(sink->lines.empty());
+    EXPECT_NE(sink->lines.front().text.find("fonts/DejaVuSans.ttf"), std::string::npos)
+        << sink->lines.front().text;
+    EXPECT_NE(sink->lines.front().text.find("not a regular file"), std::string::npos)
+        << sink->lines.front().text;
 }
 
 TEST(TextCache, TheFirstFramesTextsAreKeptOnDiskAndDrawnFromThere) {
