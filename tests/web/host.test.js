@@ -174,6 +174,29 @@ test('the host page and the package build talk to each other', async (t) => {
   await context.close();
 });
 
+test('full screen in the host page\'s frame is left when the game asks for an ad, so the host shows it', async () => {
+  const {context, page, console} = await h.open(env.browser, env.site.origin + '/host.html?ad-seconds=0');
+  const game = await gameFrame(page);
+  await h.closeAd(page);
+  await game.focus('#canvas');
+  await page.keyboard.press('Alt+Enter');
+  await game.waitForFunction(() => document.fullscreenElement === document.documentElement);
+  await h.click(page, game, 'Title/Play_Page/New');
+  await h.until(game, 'active Title/inst', 'true');
+  const asked = await page.evaluate(() => window.hostMessages.filter((m) => m.call === 'gd_ad_fun').length);
+  await h.click(page, game, 'Title/inst/Start');  // a game starting asks for an ad
+  await page.waitForFunction((n) => window.hostMessages.filter((m) => m.call === 'gd_ad_fun').length > n, asked);
+  await page.waitForSelector('#ad:not([hidden])');
+  await game.waitForFunction(() => !document.fullscreenElement);
+  assert.strictEqual(await page.evaluate(() => {
+    const r = document.getElementById('ad').getBoundingClientRect();
+    const e = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+    return !!(e && e.closest('#ad'));
+  }), true, 'the ad is on top');
+  assert.deepStrictEqual(console.filter((l) => l.startsWith('pageerror') || /full screen/.test(l)), []);
+  await context.close();
+});
+
 test('a page of another origin cannot call the game', async () => {
   const other = await require('./server').serve(h.ROOT);
   const embed = other.origin + '/test/embed?src=' + encodeURIComponent(env.site.origin + '/package.html');

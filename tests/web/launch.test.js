@@ -12,6 +12,9 @@ let site;
 before(async () => { site = await h.serveBuild(); });
 after(() => site.server.close());
 
+// Launches that lost the drawing context on the way and reached the title once it came back.
+let waitedForContext = 0;
+
 // How one launch ended: 'title', 'no webgl' (the message, in a browser that has none), or what went wrong.
 async function launch() {
   const browser = await h.launchBrowser();
@@ -29,6 +32,7 @@ async function launch() {
     if (shown !== 'ready') return shown + '\n' + console.join('\n');
     const look = await h.frameLooks(page);
     if ((await h.probe(page, 'active Title')) !== 'true' || look.lit < 0.5) return 'no title: ' + JSON.stringify(look);
+    if (console.some((l) => l.includes('the browser took the drawing context away'))) waitedForContext++;
     return 'title';
   } finally {
     await browser.close();
@@ -45,6 +49,7 @@ test(LAUNCHES + ' fresh browsers in a row each reach the title page', async () =
   const good = ends.filter((e) => e === 'title' || e === 'no webgl').length;
   seconds.sort((a, b) => a - b);
   console.log('launches: ' + good + ' of ' + LAUNCHES + ' reached the title page; median ' +
-              seconds[Math.floor(seconds.length / 2)].toFixed(2) + ' s, slowest ' + seconds[seconds.length - 1].toFixed(2) + ' s');
+              seconds[Math.floor(seconds.length / 2)].toFixed(2) + ' s, slowest ' + seconds[seconds.length - 1].toFixed(2) + ' s; ' +
+              waitedForContext + ' of them waited for a lost drawing context');
   assert.deepStrictEqual(ends.filter((e) => e !== 'title' && e !== 'no webgl'), []);
 });

@@ -48,6 +48,7 @@ mergeInto(LibraryManager.library, {
         console.debug('host: ' + call + ' (no host page)');
         return;
       }
+      if (/_ad_fun$/.test(call)) LKPage.leaveFullScreen();
       var message = {latchkey: 'game', call: call, args: args};
       LKBridge.origins().forEach(function(origin) { window.parent.postMessage(message, origin); });
     },

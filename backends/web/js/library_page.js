@@ -104,6 +104,15 @@ mergeInto(LibraryManager.library, {
       });
     },
 
+    // In a host page's frame the host shows its ads over the frame: a frame filling the screen would
+    // hide them, so the game leaves full screen before it asks for one.
+    leaveFullScreen: function() {
+      var d = document;
+      if (!(d.fullscreenElement || d.webkitFullscreenElement)) return;
+      var left = (d.exitFullscreen || d.webkitExitFullscreen).call(d);
+      if (left && left.catch) left.catch(function() {});
+    },
+
     listen: function(canvas) {
       LKPage.watchTurn();
       LKPage.watchFullScreen();
