@@ -18,7 +18,9 @@ jobs="${LATCHKEY_JOBS:-$(nproc)}"
 emcmake cmake -S . -B "$out/cmake" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
 cmake --build "$out/cmake" -j "$jobs" --target latchkey_web  # the program alone, not the web toolchain checks
 
-cp web/*.html web/*.css web/*.js web/*.svg web/latchkey.webmanifest "$out/"
+cp web/host.html web/*.css web/*.svg web/latchkey.webmanifest "$out/"
+# The two game pages from web/page.html, and the scripts with their shared parts (web/parts/) put in.
+python3 tools/web/pages.py "$out"
 # The installed app's icons, drawn from web/app-icon.svg by Debian's rsvg-convert.
 mkdir -p "$out/icons"
 for size in 180 192 512; do

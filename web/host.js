@@ -3,9 +3,7 @@
 (function () {
   'use strict';
 
-  // How long an ad keeps its close button off (?ad-seconds=N changes it).
-  var asked = parseInt(new URLSearchParams(window.location.search).get('ad-seconds'), 10);
-  var AD_SECONDS = asked >= 0 && asked <= 30 ? asked : 3;
+  // @include parts/ad-overlay.js
   var frame = document.getElementById('game');
   var log = document.getElementById('log');
   var coins = 50;
@@ -34,27 +32,12 @@
   }
 
   function showAd(title, reward) {
-    var ad = document.getElementById('ad'), close = document.getElementById('ad-close');
-    document.getElementById('ad-title').textContent = title;
-    ad.hidden = false;
     call('game_pause_status', 0);
-    var left = AD_SECONDS;
-    close.disabled = left > 0;
-    close.textContent = left > 0 ? 'Close (' + left + ')' : 'Close';
-    var timer = left > 0 && setInterval(function () {
-      left -= 1;
-      close.textContent = left > 0 ? 'Close (' + left + ')' : 'Close';
-      if (left <= 0) {
-        clearInterval(timer);
-        close.disabled = false;
-      }
-    }, 1000);
-    close.onclick = function () {
-      ad.hidden = true;
+    showAdOverlay(title, function () {
       if (reward) line('in', '(the game has already added the reward\'s coins)');
       call('game_pause_status', 1);
       call('back_to_game');
-    };
+    });
   }
 
   window.addEventListener('message', function (e) {
