@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <optional>
 #include <set>
 
@@ -21,7 +20,6 @@ namespace lk::sdl {
 
 namespace {
 
-constexpr std::size_t kCapturesKept = 8;
 constexpr Uint32 kIdleWaitMs = 33;  // an idle screen still runs game timers about 30 times a second
 constexpr double kFrameSeconds = 1.0 / 60;
 
@@ -68,8 +66,6 @@ struct Desktop::Impl {
     bool fullscreen = false;
     SDL_Rect windowed{};  // the window's place before full screen
     int frames_drawn = 0;
-    int captures_made = 0;
-    std::deque<std::string> capture_names;
     SDL_FingerID finger = 0;
     bool finger_down = false;
     std::set<SDL_FingerID> fingers;  // every finger on the screen, for gestures of several
@@ -289,29 +285,22 @@ struct Desktop::Impl {
 
     // Reads the frame just drawn, before it is presented.
     void take_captures() {
-        if (state.capture_requests.empty()) return;
-        auto requests = std::move(state.capture_requests);
-        state.capture_requests.clear();
+        if (!state.captures.pending()) return;
         Viewport v = letterbox(drawn_size);
         SDL_Rect r{static_cast<int>(std::lround(v.x)), static_cast<int>(std::lround(v.y)),
                    static_cast<int>(std::lround(v.w)), static_cast<int>(std::lround(v.h))};
-        for (auto& done : requests) {
-            SurfacePtr pixels = read(r);
-            if (!pixels) {
-                log::warning(std::string("screen capture failed: ") + SDL_GetError());
-                continue;
-            }
-            std::string name = "@capture/" + std::to_string(++captures_made);
-            int w = pixels->w, h = pixels->h;
-            textures->put(name, std::move(pixels));
-            capture_names.push_back(name);
-            // Old captures go, so a long session does not pile up full-screen textures.
-            while (capture_names.size() > kCapturesKept) {
-                textures->drop(capture_names.front());
-                capture_names.pop_front();
-            }
-            if (done) state.deliveries.push_back([done = std::move(done), name, w, h] { done(name, w, h); });
-        }
+        state.captures.take(
+            [&](const std::string& name) -> std::optional<Vec2> {
+                SurfacePtr pixels = read(r);
+                if (!pixels) {
+                    log::warning(std::string("screen capture failed: ") + SDL_GetError());
+                    return std::nullopt;
+                }
+                Vec2 size{static_cast<float>(pixels->w), static_cast<float>(pixels->h)};
+                textures->put(name, std::move(pixels));
+                return size;
+            },
+            [&](const std::string& name) { textures->drop(name); }, state.deliveries);
     }
 
     void render(World& world) {
@@ -327,7 +316,7 @@ struct Desktop::Impl {
         // Panels change with the clock (a countdown): while one is up every frame is drawn. A capture
         // reads the frame as it is drawn.
         bool redraw = dirty || !panels.empty() || had_panels || !drawn || size != drawn_size ||
-                      list != last_list || !state.capture_requests.empty();
+                      list != last_list || state.captures.pending();
         had_panels = !panels.empty();
         idle = !redraw;
         if (!redraw) return;
@@ -453,7 +442,7 @@ void Desktop::deliver() {
 }
 
 bool Desktop::capture_pending() const {
-    return !impl_->state.capture_requests.empty();
+    return impl_->state.captures.pending();
 }
 
 bool Desktop::pump(World& world) {

@@ -140,7 +140,7 @@ Vec2 DesktopDevice::screen_size() {
 }
 
 void DesktopCapture::capture(std::function<void(const std::string&, int, int)> done) {
-    state_.capture_requests.push_back(std::move(done));
+    state_.captures.request(std::move(done));
 }
 
 Vec2 DesktopImages::size(const std::string& image) {

@@ -7,6 +7,7 @@
 
 #include "backends/sdl/sdl_handles.h"
 #include "platform/math/vec.h"
+#include "platform/render/capture_queue.h"
 
 namespace lk::sdl {
 
@@ -26,7 +27,7 @@ struct DesktopState {
     // The app going to the background (false) or coming back (true).
     std::function<void(bool)> app_state_listener;
     // Captures asked for this frame, taken when it is drawn.
-    std::vector<std::function<void(const std::string&, int, int)>> capture_requests;
+    CaptureQueue captures;
 
     // Pixels the renderer draws into (larger than the window's size on a high-density screen).
     Vec2 drawable_size() const {

@@ -105,7 +105,7 @@ Vec2 WebDevice::screen_size() {
 }
 
 void WebCapture::capture(std::function<void(const std::string&, int, int)> done) {
-    state_.capture_requests.push_back(std::move(done));
+    state_.captures.request(std::move(done));
 }
 
 Vec2 WebImages::size(const std::string& image) {

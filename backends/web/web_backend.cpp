@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <deque>
+#include <optional>
 
 #include "backends/web/js_calls.h"
 #include "backends/web/painter.h"
@@ -16,7 +17,6 @@ namespace lk::web {
 
 namespace {
 
-constexpr std::size_t kCapturesKept = 8;
 WebBackend* g_current = nullptr;
 
 // Kinds past the pointer's own 0 down, 1 up, 2 move.
@@ -48,32 +48,24 @@ struct WebBackend::Impl {
     bool captures_only = false;
     bool page_paused = false;
     int frames_drawn = 0;
-    int captures_made = 0;
-    std::deque<std::string> capture_names;
 
     void take_captures() {
-        if (state.capture_requests.empty()) return;
-        auto requests = std::move(state.capture_requests);
-        state.capture_requests.clear();
+        if (!state.captures.pending()) return;
         Viewport v = letterbox(drawn_size);
         int x = static_cast<int>(std::lround(v.x)), y = static_cast<int>(std::lround(v.y));
         int w = static_cast<int>(std::lround(v.w)), h = static_cast<int>(std::lround(v.h));
-        for (auto& done : requests) {
-            int texture = lk_gl_capture(x, y, w, h);
-            if (!texture) {
-                log::warning("screen capture failed");
-                continue;
-            }
-            std::string name = "@capture/" + std::to_string(++captures_made);
-            textures.put(name, texture, {static_cast<float>(w), static_cast<float>(h)});
-            capture_names.push_back(name);
-            // Old captures go, so a long session does not pile up full-screen textures.
-            while (capture_names.size() > kCapturesKept) {
-                textures.drop(capture_names.front());
-                capture_names.pop_front();
-            }
-            if (done) state.deliveries.push_back([done = std::move(done), name, w, h] { done(name, w, h); });
-        }
+        state.captures.take(
+            [&](const std::string& name) -> std::optional<Vec2> {
+                int texture = lk_gl_capture(x, y, w, h);
+                if (!texture) {
+                    log::warning("screen capture failed");
+                    return std::nullopt;
+                }
+                Vec2 size{static_cast<float>(w), static_cast<float>(h)};
+                textures.put(name, texture, size);
+                return size;
+            },
+            [&](const std::string& name) { textures.drop(name); }, state.deliveries);
     }
 };
 
@@ -169,11 +161,10 @@ bool WebBackend::begin_frame(World& world) {
 
 bool WebBackend::end_frame(World& world) {
     auto& m = *impl_;
-    if (m.captures_only && m.state.capture_requests.empty()) return !m.state.quit;
+    if (m.captures_only && !m.state.captures.pending()) return !m.state.quit;
     Vec2 size = m.state.canvas;
     auto list = build_draw_list(world);
-    bool redraw =
-        !m.drawn || size != m.drawn_size || list != m.last_list || !m.state.capture_requests.empty();
+    bool redraw = !m.drawn || size != m.drawn_size || list != m.last_list || m.state.captures.pending();
     if (redraw) {
         m.painter.paint(list, size);
         m.text.end_frame();

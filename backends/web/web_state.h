@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/math/vec.h"
+#include "platform/render/capture_queue.h"
 #include "platform/services/date_time.h"
 
 namespace lk::web {
@@ -21,7 +22,7 @@ struct WebState {
     // Answers that arrive on a later frame: run at the start of the next frame.
     std::deque<std::function<void()>> deliveries;
     // Captures asked for this frame, taken when it is drawn.
-    std::vector<std::function<void(const std::string&, int, int)>> capture_requests;
+    CaptureQueue captures;
     // Requests waiting for the page (fetches, dialogs) by id.
     int next_id = 1;
     std::map<int, std::function<void(int, const std::string&, const std::string&)>> waiting;
