@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/register_components.h"
 #include "platform/core/node.h"
 #include "platform/render/visuals.h"
 #include "platform/scene/loader.h"
+#include "puzzles/number_lock.h"
 
 namespace {
 
@@ -55,6 +59,35 @@ TEST(Clues, TheStudyClockShowsTheTimeItsCaptionNames) {
     const std::string words = time_in_words(whole_hours, whole_minutes);
     EXPECT_NE(caption->get<lk::TextLabel>()->text.find(words), std::string::npos)
         << "the hands show " << words << "; the caption says: " << caption->get<lk::TextLabel>()->text;
+}
+
+// The tool-wall note sketches the cabinet dials as they stand when the lock opens. The sketch turns
+// each pointer clockwise (SVG), the dials' nodes turn counter-clockwise; both pictures point up
+// unturned.
+TEST(Clues, TheToolWallSketchShowsTheDialsAsTheyOpenTheCabinet) {
+    lk::register_all_components();
+    auto loaded = lk::load_scene_file(std::string(LATCHKEY_SOURCE_DIR) + "/content/scenes/main.json");
+    ASSERT_TRUE(loaded.ok());
+    lk::Node* view = loaded.root->find("zoom_container/zoom17");
+    lk::Node* note = loaded.root->find("zoom_container/zoom9/note/sketch");
+    ASSERT_TRUE(view && note);
+    auto* lock = view->get<NumberLock>();
+    auto* sketch = note->get<lk::Sprite>();
+    ASSERT_TRUE(lock && sketch);
+    std::ifstream in(std::string(LATCHKEY_SOURCE_DIR) + "/content/" + sketch->image);
+    std::stringstream svg;
+    svg << in.rdbuf();
+    std::vector<int> sketched;
+    const std::string text = svg.str();
+    // The dials stand left to right in the sketch, each in a group turned by rotate(DEGREES).
+    for (auto at = text.find("rotate("); at != std::string::npos; at = text.find("rotate(", at + 1))
+        sketched.push_back(((std::stoi(text.substr(at + 7)) % 360) + 360) % 360);
+    std::vector<int> opening;
+    std::stringstream answer(lock->answer);
+    for (std::string part; std::getline(answer, part, ',');)
+        if (!part.empty()) opening.push_back(((-std::stoi(part) % 360) + 360) % 360);
+    EXPECT_EQ(sketched, opening)
+        << "clockwise degrees from up: the sketch, then the dials that open the lock";
 }
 
 }  // namespace
