@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -197,6 +198,13 @@ TEST(Tools, ComponentsListsFieldsWithTypesRangesAndDefaults) {
     EXPECT_NE(block.find("    door_val: integer 0..314, default 0\n"), std::string::npos) << block;
     EXPECT_NE(block.find("    open_eff: boolean, default true\n"), std::string::npos) << block;
     EXPECT_NE(block.find("    show_arr: list of node paths, default []\n"), std::string::npos) << block;
+    // Each class is listed once, however often registration has run.
+    std::map<std::string, int> listed;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line[0] != ' ') ++listed[line];
+    for (auto& [name, times] : listed)
+        EXPECT_EQ(times, 1) << name;
     // Records show the defaults of their own fields.
     EXPECT_NE(
         r.out.find(

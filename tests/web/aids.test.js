@@ -22,6 +22,16 @@ async function newGame(page) {
   await h.closeAd(page);
 }
 
+// One Tab, and the focus it moved to: the game takes the key on its next frame, so a loaded machine
+// must not make the next press land before this one was seen.
+async function tab(page) {
+  const before = await h.probe(page, 'aids.focus');
+  await page.keyboard.press('Tab');
+  await page.waitForFunction((b) => window.Module.latchkeyTest.probe('aids.focus') !== b, before,
+                             {polling: 20, timeout: 5000});
+  return h.probe(page, 'aids.focus');
+}
+
 // What covers the middle of the page: the turn page or the game's canvas.
 function middle(page) {
   return page.evaluate(() => {
@@ -95,11 +105,7 @@ test('keys play: Tab moves the focus, Enter taps it, an arrow key turns, H shows
   await newGame(page);
   await page.focus('#canvas');
   const seen = [];
-  for (let i = 0; i < 12 && (await h.probe(page, 'aids.focus')) !== 'Bg1/obj1'; i++) {
-    await page.keyboard.press('Tab');
-    await page.waitForTimeout(50);
-    seen.push(await h.probe(page, 'aids.focus'));
-  }
+  for (let i = 0; i < 12 && (await h.probe(page, 'aids.focus')) !== 'Bg1/obj1'; i++) seen.push(await tab(page));
   assert.strictEqual(await h.probe(page, 'aids.focus'), 'Bg1/obj1', 'Tab reached the key: ' + seen.join(' '));
   assert.strictEqual(await page.evaluate(() => document.activeElement.id), 'canvas', 'Tab stays in the game');
   await page.keyboard.press('Enter');
@@ -124,7 +130,7 @@ test('F11 and Alt+Enter switch the page\'s full screen on and off, and neither i
   const {context, page, console} = await h.open(env.browser, env.site.origin + '/index.html?ad-seconds=0');
   await newGame(page);
   await page.focus('#canvas');
-  for (let i = 0; i < 12 && (await h.probe(page, 'aids.focus')) !== 'Bg1/obj1'; i++) await page.keyboard.press('Tab');
+  for (let i = 0; i < 12 && (await h.probe(page, 'aids.focus')) !== 'Bg1/obj1'; i++) await tab(page);
   assert.strictEqual(await h.probe(page, 'aids.focus'), 'Bg1/obj1');
   const full = () => page.evaluate(() => document.fullscreenElement === document.documentElement);
   const cases = [['Alt+Enter', true], ['Alt+Enter', false], ['F11', true], ['F11', false]];
