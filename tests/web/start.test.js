@@ -91,6 +91,46 @@ test('a drawing context lost at any moment of the set-up is waited for, and the 
   }
 });
 
+// Lost inside the game's getContext call, and lost again while the first return is being set up.
+function loseTwice() {
+  const get = HTMLCanvasElement.prototype.getContext;
+  const upload = WebGLRenderingContext.prototype.texImage2D;
+  let ext = null, stage = 'first';
+  HTMLCanvasElement.prototype.getContext = function(kind, attributes) {
+    const gl = get.call(this, kind, attributes);
+    if (kind === 'webgl' && attributes && attributes.alpha === false && stage === 'first') {
+      stage = 'away';
+      ext = gl.getExtension('WEBGL_lose_context');
+      ext.loseContext();
+      setTimeout(() => { stage = 'back'; ext.restoreContext(); }, 300);
+    }
+    return gl;
+  };
+  WebGLRenderingContext.prototype.texImage2D = function(...args) {
+    const out = upload.apply(this, args);
+    if (stage === 'back' && !this.isContextLost()) {
+      stage = 'again';
+      ext.loseContext();
+      window.lostTwice = true;
+      setTimeout(() => ext.restoreContext(), 300);
+    }
+    return out;
+  };
+}
+
+test('a context lost again while it is coming back is waited for once more', async () => {
+  const {context, page, console} = await h.open(env.browser, 'about:blank');
+  await context.addInitScript(loseTwice);
+  await page.goto(env.site.origin + '/index.html?ad-seconds=0');
+  await h.ready(page);
+  assert.strictEqual(await page.evaluate(() => window.lostTwice), true);
+  const look = await h.frameLooks(page);
+  assert.ok(look.colours >= 12 && look.lit > 0.5, 'the title page is drawn: ' + JSON.stringify(look));
+  assert.strictEqual((await page.evaluate(() => window.Module.latchkeyTest.textures())).stale, 0);
+  assert.deepStrictEqual(console.filter((l) => l.startsWith('pageerror') || l.startsWith('error')), []);
+  await context.close();
+});
+
 test('a context that stays away is waited for, and the page says so after a while', async () => {
   const {context, page, console} = await h.open(env.browser, 'about:blank');
   await context.addInitScript(loseDuringSetUp, {method: 'getContext', nth: 1, after: -1});

@@ -104,3 +104,19 @@ test('a tab left waiting starts by itself once the tab playing closes', async ()
   assert.strictEqual(await h.probe(b.page, 'active Title'), 'true');
   await context.close();
 });
+
+// The package build keeps its saves in the same store as the plain page, so it waits for the same lock.
+test('the package build in a host page waits while the plain page plays, and takes over from it', async () => {
+  const {context, page: a} = await h.open(env.browser, env.site.origin + URL_PATH);
+  await h.ready(a);
+  const host = await context.newPage();
+  await host.goto(env.site.origin + '/host.html?ad-seconds=0');
+  const frame = await (await host.waitForSelector('#game')).contentFrame();
+  await frame.waitForSelector('#elsewhere:not([hidden])');
+  assert.strictEqual(await frame.evaluate(() => document.documentElement.dataset.ready), undefined);
+  await frame.click('#elsewhere button');
+  await a.waitForSelector('#moved:not([hidden])');
+  await h.ready(frame);
+  assert.strictEqual(await h.probe(frame, 'active Title'), 'true');
+  await context.close();
+});
