@@ -137,7 +137,7 @@ void print_fields(std::ostream& out, const std::vector<FieldInfo>& fields, void*
         if (f.kind == FieldKind::Records) {
             out << ", default [], each record:\n";
             void* element = nullptr;
-            if (owner && f.size && f.size(owner) == 0 && f.resize) {
+            if (owner && f.has_elements() && f.size(owner) == 0) {
                 f.resize(owner, 1);
                 element = f.element(owner, 0);
             }
@@ -145,7 +145,7 @@ void print_fields(std::ostream& out, const std::vector<FieldInfo>& fields, void*
             if (element) f.resize(owner, 0);
             continue;
         }
-        if (owner && f.get) out << ", default " << value_text(f.get(owner));
+        if (owner && f.readable()) out << ", default " << value_text(f.get(owner));
         out << "\n";
     }
 }

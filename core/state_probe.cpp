@@ -119,7 +119,7 @@ std::optional<std::string> instance_field(lk::World& world, const std::string& f
     const Global* g = Global::find(world);
     const lk::TypeInfo* type = lk::Registry::instance().find(typeid(Global));
     const lk::FieldInfo* f = g && type ? type->field(field) : nullptr;
-    if (!f || !f->get) return std::nullopt;
+    if (!f || !f->readable()) return std::nullopt;
     return std::visit([](const auto& v) { return text(v); }, f->get(static_cast<const void*>(g)));
 }
 

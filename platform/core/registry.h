@@ -9,7 +9,9 @@
 //       r.op("open_fun", &Door_script::open_fun);
 //   }
 //   registry.add<Door_script>("Door_script");
+#include <array>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -60,15 +62,42 @@ struct FieldInfo {
     std::type_index ref_type = typeid(void);   // ComponentRef / ComponentList: the component class
     std::optional<std::pair<int, int>> range;  // Int / IntList: allowed values, inclusive
     std::vector<std::string> choices;          // String: the only values allowed; empty: any text
-    // obj is the owning object: the component itself, or a record of a Records field.
-    std::function<void(void* obj, const FieldValue&)> set;
-    std::function<FieldValue(const void* obj)> get;
-    // Records only: the element's fields and access to the elements.
+    // Records only: the element's fields.
     std::vector<FieldInfo> element_fields;
-    std::function<std::size_t(const void* obj)> size;
-    std::function<void(void* obj, std::size_t n)> resize;
-    std::function<void*(void* obj, std::size_t i)> element;
-    std::function<const void*(const void* obj, std::size_t i)> element_const;
+
+    // obj is the owning object: the component itself, or a record of a Records field.
+    void set(void* obj, const FieldValue& v) const {
+        if (set_) set_(*this, obj, v);
+    }
+    FieldValue get(const void* obj) const { return get_ ? get_(*this, obj) : FieldValue{}; }
+    bool readable() const { return get_ != nullptr; }  // records have no value of their own
+    // Records only: access to the elements.
+    bool has_elements() const { return size_ && resize_ && element_ && element_const_; }
+    std::size_t size(const void* obj) const { return size_(*this, obj); }
+    void resize(void* obj, std::size_t n) const { resize_(*this, obj, n); }
+    void* element(void* obj, std::size_t i) const { return element_(*this, obj, i); }
+    const void* element_const(const void* obj, std::size_t i) const { return element_const_(*this, obj, i); }
+
+    // How the field is reached: its member pointer kept as bytes, and plain functions made once per
+    // member type (a std::function per field costs the web program a class, its table and its name).
+    template <class Owner, class M>
+    void keep(M Owner::*m) {
+        static_assert(sizeof m <= sizeof(member));
+        std::memcpy(member.data(), &m, sizeof m);
+    }
+    template <class Owner, class M>
+    M Owner::*kept() const {
+        M Owner::*m;
+        std::memcpy(&m, member.data(), sizeof m);
+        return m;
+    }
+    std::array<unsigned char, 2 * sizeof(void*)> member{};
+    void (*set_)(const FieldInfo&, void* obj, const FieldValue&) = nullptr;
+    FieldValue (*get_)(const FieldInfo&, const void* obj) = nullptr;
+    std::size_t (*size_)(const FieldInfo&, const void* obj) = nullptr;
+    void (*resize_)(const FieldInfo&, void* obj, std::size_t n) = nullptr;
+    void* (*element_)(const FieldInfo&, void* obj, std::size_t i) = nullptr;
+    const void* (*element_const_)(const FieldInfo&, const void* obj, std::size_t i) = nullptr;
 };
 
 using Operation = std::function<void(Component&, const std::string& argument)>;
@@ -83,9 +112,9 @@ struct NamedContentRule {
 struct TypeInfo {
     std::string name;
     std::type_index type = typeid(void);
-    std::function<std::unique_ptr<Component>()> create;
-    std::function<void*(Component*)> self;  // Component* -> most derived object as void*
-    std::function<const void*(const Component*)> self_const;
+    std::unique_ptr<Component> (*create)() = nullptr;
+    void* (*self)(Component*) = nullptr;  // Component* -> most derived object as void*
+    const void* (*self_const)(const Component*) = nullptr;
     std::vector<FieldInfo> fields;
     std::map<std::string, Operation, std::less<>> operations;
     std::vector<NamedContentRule> content_rules;
@@ -170,98 +199,53 @@ public:
     // Plain values and lists of plain values.
     template <class M>
     FieldBuilder field(std::string name, M Owner::*member) {
-        FieldInfo f;
-        f.name = std::move(name);
+        FieldInfo f = named(std::move(name), member);
         f.kind = detail::FieldTraits<M>::kind;
-        f.set = [member](void* o, const FieldValue& v) {
-            if (auto* p = std::get_if<M>(&v)) static_cast<Owner*>(o)->*member = *p;
-        };
-        f.get = [member](const void* o) -> FieldValue { return static_cast<const Owner*>(o)->*member; };
+        f.set_ = &set_value<M>;
+        f.get_ = &get_value<M>;
         return push(std::move(f));
     }
 
     // A reference to a node, or to a component (found by its class on the referenced node).
     template <class T>
     FieldBuilder field(std::string name, Ref<T> Owner::*member) {
-        FieldInfo f;
-        f.name = std::move(name);
+        FieldInfo f = named(std::move(name), member);
         if constexpr (std::is_same_v<T, Node>) {
             f.kind = FieldKind::NodeRef;
-            f.set = [member](void* o, const FieldValue& v) {
-                if (auto* p = std::get_if<Node*>(&v)) static_cast<Owner*>(o)->*member = *p;
-            };
-            f.get = [member](const void* o) -> FieldValue {
-                return (static_cast<const Owner*>(o)->*member).get();
-            };
         } else {
             f.kind = FieldKind::ComponentRef;
             f.ref_type = typeid(T);
-            f.set = [member](void* o, const FieldValue& v) {
-                if (auto* p = std::get_if<Component*>(&v))
-                    static_cast<Owner*>(o)->*member = dynamic_cast<T*>(*p);
-            };
-            f.get = [member](const void* o) -> FieldValue {
-                return static_cast<Component*>((static_cast<const Owner*>(o)->*member).get());
-            };
         }
+        f.set_ = &set_ref<T>;
+        f.get_ = &get_ref<T>;
         return push(std::move(f));
     }
 
     template <class T>
     FieldBuilder field(std::string name, std::vector<Ref<T>> Owner::*member) {
-        FieldInfo f;
-        f.name = std::move(name);
+        FieldInfo f = named(std::move(name), member);
         if constexpr (std::is_same_v<T, Node>) {
             f.kind = FieldKind::NodeList;
-            f.set = [member](void* o, const FieldValue& v) {
-                if (auto* p = std::get_if<std::vector<Node*>>(&v)) {
-                    auto& dst = static_cast<Owner*>(o)->*member;
-                    dst.assign(p->begin(), p->end());
-                }
-            };
-            f.get = [member](const void* o) -> FieldValue {
-                std::vector<Node*> out;
-                for (auto& r : static_cast<const Owner*>(o)->*member)
-                    out.push_back(r.get());
-                return out;
-            };
         } else {
             f.kind = FieldKind::ComponentList;
             f.ref_type = typeid(T);
-            f.set = [member](void* o, const FieldValue& v) {
-                if (auto* p = std::get_if<std::vector<Component*>>(&v)) {
-                    auto& dst = static_cast<Owner*>(o)->*member;
-                    dst.clear();
-                    for (auto* c : *p)
-                        dst.emplace_back(dynamic_cast<T*>(c));
-                }
-            };
-            f.get = [member](const void* o) -> FieldValue {
-                std::vector<Component*> out;
-                for (auto& r : static_cast<const Owner*>(o)->*member)
-                    out.push_back(static_cast<Component*>(r.get()));
-                return out;
-            };
         }
+        f.set_ = &set_refs<T>;
+        f.get_ = &get_refs<T>;
         return push(std::move(f));
     }
 
     // A list of records; `describe` registers the record's own fields on a Reflector<E>.
     template <class E, class Describe>
     FieldBuilder records(std::string name, std::vector<E> Owner::*member, Describe describe) {
-        FieldInfo f;
-        f.name = std::move(name);
+        FieldInfo f = named(std::move(name), member);
         f.kind = FieldKind::Records;
         Reflector<E> inner(f.element_fields, nullptr);
         describe(inner);
-        f.size = [member](const void* o) { return (static_cast<const Owner*>(o)->*member).size(); };
-        f.resize = [member](void* o, std::size_t n) { (static_cast<Owner*>(o)->*member).resize(n); };
-        f.element = [member](void* o, std::size_t i) -> void* {
-            return &(static_cast<Owner*>(o)->*member)[i];
-        };
-        f.element_const = [member](const void* o, std::size_t i) -> const void* {
-            return &(static_cast<const Owner*>(o)->*member)[i];
-        };
+        f.size_ = &records_size<E>;
+        f.resize_ = &records_resize<E>;
+        f.element_ = &records_element<E>;
+        f.element_const_ = &records_element_const<E>;
         return push(std::move(f));
     }
 
@@ -295,6 +279,82 @@ public:
     void op(std::string name, Operation fn) { add_op(std::move(name), std::move(fn)); }
 
 private:
+    template <class M>
+    static FieldInfo named(std::string name, M Owner::*member) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.template keep<Owner, M>(member);
+        return f;
+    }
+    template <class M>
+    static M& at(const FieldInfo& f, void* o) {
+        return static_cast<Owner*>(o)->*f.template kept<Owner, M>();
+    }
+    template <class M>
+    static const M& at(const FieldInfo& f, const void* o) {
+        return static_cast<const Owner*>(o)->*f.template kept<Owner, M>();
+    }
+    template <class M>
+    static void set_value(const FieldInfo& f, void* o, const FieldValue& v) {
+        if (auto* p = std::get_if<M>(&v)) at<M>(f, o) = *p;
+    }
+    template <class M>
+    static FieldValue get_value(const FieldInfo& f, const void* o) {
+        return at<M>(f, o);
+    }
+    template <class T>
+    static void set_ref(const FieldInfo& f, void* o, const FieldValue& v) {
+        if constexpr (std::is_same_v<T, Node>) {
+            if (auto* p = std::get_if<Node*>(&v)) at<Ref<T>>(f, o) = *p;
+        } else {
+            if (auto* p = std::get_if<Component*>(&v)) at<Ref<T>>(f, o) = dynamic_cast<T*>(*p);
+        }
+    }
+    template <class T>
+    static FieldValue get_ref(const FieldInfo& f, const void* o) {
+        if constexpr (std::is_same_v<T, Node>)
+            return at<Ref<T>>(f, o).get();
+        else
+            return static_cast<Component*>(at<Ref<T>>(f, o).get());
+    }
+    template <class T>
+    static void set_refs(const FieldInfo& f, void* o, const FieldValue& v) {
+        auto& dst = at<std::vector<Ref<T>>>(f, o);
+        if constexpr (std::is_same_v<T, Node>) {
+            if (auto* p = std::get_if<std::vector<Node*>>(&v)) dst.assign(p->begin(), p->end());
+        } else {
+            if (auto* p = std::get_if<std::vector<Component*>>(&v)) {
+                dst.clear();
+                for (auto* c : *p)
+                    dst.emplace_back(dynamic_cast<T*>(c));
+            }
+        }
+    }
+    template <class T>
+    static FieldValue get_refs(const FieldInfo& f, const void* o) {
+        using Item = std::conditional_t<std::is_same_v<T, Node>, Node*, Component*>;
+        std::vector<Item> out;
+        for (auto& r : at<std::vector<Ref<T>>>(f, o))
+            out.push_back(static_cast<Item>(r.get()));
+        return out;
+    }
+    template <class E>
+    static std::size_t records_size(const FieldInfo& f, const void* o) {
+        return at<std::vector<E>>(f, o).size();
+    }
+    template <class E>
+    static void records_resize(const FieldInfo& f, void* o, std::size_t n) {
+        at<std::vector<E>>(f, o).resize(n);
+    }
+    template <class E>
+    static void* records_element(const FieldInfo& f, void* o, std::size_t i) {
+        return &at<std::vector<E>>(f, o)[i];
+    }
+    template <class E>
+    static const void* records_element_const(const FieldInfo& f, const void* o, std::size_t i) {
+        return &at<std::vector<E>>(f, o)[i];
+    }
+
     // A field added again (registration that runs twice) replaces the first, keeping its place.
     FieldBuilder push(FieldInfo f) {
         for (auto& existing : fields_)
@@ -329,7 +389,7 @@ public:
         TypeInfo info;
         info.name = std::move(name);
         info.type = typeid(T);
-        info.create = [] { return std::make_unique<T>(); };
+        info.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
         info.self = [](Component* c) -> void* { return static_cast<T*>(c); };
         info.self_const = [](const Component* c) -> const void* { return static_cast<const T*>(c); };
         Reflector<T> r(info.fields, &info.operations);
