@@ -10,16 +10,20 @@
 
 namespace {
 // Scene buttons name the node an operation acts on by its path from the root.
-lk::Operation on_node(void (Global::*fn)(lk::Node&), const char* op) {
-    return [fn, op](lk::Component& c, const std::string& path) {
-        auto& g = static_cast<Global&>(c);
-        lk::Node* n = path.empty() ? nullptr : g.node().find(path);
-        if (!n) {
-            lk::log::warning(std::string(op) + ": no node '" + path + "'");
-            return;
-        }
-        (g.*fn)(*n);
-    };
+using NodeOperation = void (Global::*)(lk::Node&);
+
+void call_on_node(const lk::Operation& op, lk::Component& c, const std::string& path) {
+    auto& g = static_cast<Global&>(c);
+    lk::Node* n = path.empty() ? nullptr : g.node().find(path);
+    if (!n) {
+        lk::log::warning(std::string(op.label) + ": no node '" + path + "'");
+        return;
+    }
+    (g.*op.kept<NodeOperation>())(*n);
+}
+
+lk::Operation on_node(NodeOperation fn, const char* op) {
+    return lk::Operation::of(fn, &call_on_node, op);
 }
 }  // namespace
 

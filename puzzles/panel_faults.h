@@ -34,15 +34,15 @@ inline bool log_faults(const lk::Component& c, const PanelFaults& faults) {
     return faults.empty();
 }
 
-// Registers `find(const Kind&, PanelFaults&)` as the kind's content rule, with the rule that puts the
+// Registers `Find(const Kind&, PanelFaults&)` as the kind's content rule, with the rule that puts the
 // panel into check's progress model.
-template <class Kind>
-void add_fault_rule(void (*find)(const Kind&, PanelFaults&)) {
+template <class Kind, void (*Find)(const Kind&, PanelFaults&)>
+void add_fault_rule() {
     add_progress_rule<Kind>();
     lk::Registry::instance().add_content_rule<Kind>("panel faults",
-                                                    [find](const Kind& k, lk::ContentCheck& check) {
+                                                    [](const Kind& k, lk::ContentCheck& check) {
                                                         PanelFaults faults;
-                                                        find(k, faults);
+                                                        Find(k, faults);
                                                         for (auto& f : faults)
                                                             check.error(k, f.field, fault_line(k, f));
                                                     });

@@ -14,19 +14,19 @@
 void register_puzzles_components() {
     auto& reg = lk::Registry::instance();
     reg.add<NumberLock>("NumberLock");
-    puzzles::add_fault_rule<NumberLock>(puzzles::find_number_lock_faults);
+    puzzles::add_fault_rule<NumberLock, puzzles::find_number_lock_faults>();
     reg.add<Swap_All_in_One>("Swap_All_in_One");
-    puzzles::add_fault_rule<Swap_All_in_One>(puzzles::find_swap_board_faults);
+    puzzles::add_fault_rule<Swap_All_in_One, puzzles::find_swap_board_faults>();
     reg.add<Swap_Move>("Swap_Move");
-    puzzles::add_fault_rule<Swap_Move>(puzzles::find_swap_move_faults);
+    puzzles::add_fault_rule<Swap_Move, puzzles::find_swap_move_faults>();
     reg.add<move_puzzle1>("move_puzzle1");
-    puzzles::add_fault_rule<move_puzzle1>(puzzles::find_move_puzzle1_faults);
+    puzzles::add_fault_rule<move_puzzle1, puzzles::find_move_puzzle1_faults>();
     reg.add<Move_Row_Col>("Move_Row_Col");
-    puzzles::add_fault_rule<Move_Row_Col>(puzzles::find_move_row_col_faults);
+    puzzles::add_fault_rule<Move_Row_Col, puzzles::find_move_row_col_faults>();
     reg.add<Clock_two_sides>("Clock_two_sides");
-    puzzles::add_fault_rule<Clock_two_sides>(puzzles::find_clock_two_sides_faults);
+    puzzles::add_fault_rule<Clock_two_sides, puzzles::find_clock_two_sides_faults>();
     reg.add<FindSame>("FindSame");
-    puzzles::add_fault_rule<FindSame>(puzzles::find_find_same_faults);
+    puzzles::add_fault_rule<FindSame, puzzles::find_find_same_faults>();
     reg.add<Swap_Move1>("Swap_Move1");
-    puzzles::add_fault_rule<Swap_Move1>(puzzles::find_swap_move1_faults);
+    puzzles::add_fault_rule<Swap_Move1, puzzles::find_swap_move1_faults>();
 }

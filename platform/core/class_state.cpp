@@ -1,6 +1,5 @@
 #include "platform/core/class_state.h"
 
-#include <utility>
 #include <vector>
 
 namespace lk {
@@ -8,7 +7,7 @@ namespace lk {
 namespace {
 struct Entry {
     std::string key;
-    std::function<void()> reset;
+    void (*reset)() = nullptr;
 };
 std::vector<Entry>& entries() {
     static std::vector<Entry> e;
@@ -16,13 +15,13 @@ std::vector<Entry>& entries() {
 }
 }  // namespace
 
-void on_class_state_reset(const std::string& key, std::function<void()> reset) {
+void on_class_state_reset(const std::string& key, void (*reset)()) {
     for (auto& e : entries())
         if (e.key == key) {
-            e.reset = std::move(reset);
+            e.reset = reset;
             return;
         }
-    entries().push_back({key, std::move(reset)});
+    entries().push_back({key, reset});
 }
 
 void reset_all_class_state() {

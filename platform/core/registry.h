@@ -100,10 +100,41 @@ struct FieldInfo {
     const void* (*element_const_)(const FieldInfo&, const void* obj, std::size_t i) = nullptr;
 };
 
-using Operation = std::function<void(Component&, const std::string& argument)>;
+// A named operation: a member function kept as bytes and the plain function, made once per signature,
+// that calls it with the argument converted (as fields keep theirs, for the web program's size).
+struct Operation {
+    void operator()(Component& c, const std::string& argument) const {
+        if (call) call(*this, c, argument);
+    }
+    template <class F>
+    static Operation of(F fn, void (*call)(const Operation&, Component&, const std::string&),
+                        const char* label = nullptr) {
+        static_assert(sizeof fn <= sizeof(Operation::member));
+        Operation op;
+        std::memcpy(op.member.data(), &fn, sizeof fn);
+        op.call = call;
+        op.label = label;
+        return op;
+    }
+    template <class F>
+    F kept() const {
+        F fn;
+        std::memcpy(&fn, member.data(), sizeof fn);
+        return fn;
+    }
+    std::array<unsigned char, 2 * sizeof(void*)> member{};
+    const char* label = nullptr;  // what the operation's own warnings call it
+    void (*call)(const Operation&, Component&, const std::string&) = nullptr;
+};
 // A content rule of one class, run by `latchkey check` on every component of that class in a loaded
 // scene (platform/scene/content_check.h).
-using ContentRule = std::function<void(const Component&, ContentCheck&)>;
+struct ContentRule {
+    void operator()(const Component& c, ContentCheck& check) const {
+        if (run) run(*this, c, check);
+    }
+    void (*rule)() = nullptr;  // the class's own rule, a void (*)(const T&, ContentCheck&)
+    void (*run)(const ContentRule&, const Component&, ContentCheck&) = nullptr;
+};
 struct NamedContentRule {
     std::string name;
     ContentRule rule;
@@ -251,34 +282,38 @@ public:
 
     // Named operations: no argument, or one argument given as text and converted.
     void op(std::string name, void (Owner::*fn)()) {
-        add_op(std::move(name), [fn](Component& c, const std::string&) { (static_cast<Owner&>(c).*fn)(); });
+        add_op(std::move(name), Operation::of(fn, &call_plain));
     }
-    void op(std::string name, void (Owner::*fn)(std::string)) {
-        add_op(std::move(name),
-               [fn](Component& c, const std::string& a) { (static_cast<Owner&>(c).*fn)(a); });
-    }
+    void op(std::string name, void (Owner::*fn)(std::string)) { with<std::string>(std::move(name), fn); }
     void op(std::string name, void (Owner::*fn)(const std::string&)) {
-        add_op(std::move(name),
-               [fn](Component& c, const std::string& a) { (static_cast<Owner&>(c).*fn)(a); });
+        with<const std::string&>(std::move(name), fn);
     }
-    void op(std::string name, void (Owner::*fn)(int)) {
-        add_op(std::move(name), [fn](Component& c, const std::string& a) {
-            (static_cast<Owner&>(c).*fn)(static_cast<int>(std::strtol(a.c_str(), nullptr, 10)));
-        });
-    }
-    void op(std::string name, void (Owner::*fn)(float)) {
-        add_op(std::move(name), [fn](Component& c, const std::string& a) {
-            (static_cast<Owner&>(c).*fn)(std::strtof(a.c_str(), nullptr));
-        });
-    }
-    void op(std::string name, void (Owner::*fn)(bool)) {
-        add_op(std::move(name), [fn](Component& c, const std::string& a) {
-            (static_cast<Owner&>(c).*fn)(a == "true" || a == "1" || a == "True");
-        });
-    }
-    void op(std::string name, Operation fn) { add_op(std::move(name), std::move(fn)); }
+    void op(std::string name, void (Owner::*fn)(int)) { with<int>(std::move(name), fn); }
+    void op(std::string name, void (Owner::*fn)(float)) { with<float>(std::move(name), fn); }
+    void op(std::string name, void (Owner::*fn)(bool)) { with<bool>(std::move(name), fn); }
+    void op(std::string name, Operation fn) { add_op(std::move(name), fn); }
 
 private:
+    static void call_plain(const Operation& op, Component& c, const std::string&) {
+        (static_cast<Owner&>(c).*op.kept<void (Owner::*)()>())();
+    }
+    template <class Arg>
+    void with(std::string name, void (Owner::*fn)(Arg)) {
+        add_op(std::move(name), Operation::of(fn, &call_with<Arg>));
+    }
+    template <class Arg>
+    static void call_with(const Operation& op, Component& c, const std::string& a) {
+        auto fn = op.kept<void (Owner::*)(Arg)>();
+        using A = std::remove_cvref_t<Arg>;
+        if constexpr (std::is_same_v<A, std::string>)
+            (static_cast<Owner&>(c).*fn)(a);
+        else if constexpr (std::is_same_v<A, int>)
+            (static_cast<Owner&>(c).*fn)(static_cast<int>(std::strtol(a.c_str(), nullptr, 10)));
+        else if constexpr (std::is_same_v<A, float>)
+            (static_cast<Owner&>(c).*fn)(std::strtof(a.c_str(), nullptr));
+        else
+            (static_cast<Owner&>(c).*fn)(a == "true" || a == "1" || a == "True");
+    }
     template <class M>
     static FieldInfo named(std::string name, M Owner::*member) {
         FieldInfo f;
@@ -366,7 +401,7 @@ private:
         return FieldBuilder(fields_.back());
     }
     void add_op(std::string name, Operation fn) {
-        if (ops_) (*ops_)[std::move(name)] = std::move(fn);
+        if (ops_) (*ops_)[std::move(name)] = fn;
     }
     std::vector<FieldInfo>& fields_;
     std::map<std::string, Operation, std::less<>>* ops_;
@@ -406,15 +441,18 @@ public:
             report_unregistered_rule(name);
             return;
         }
-        ContentRule typed = [rule = std::move(rule)](const Component& c, ContentCheck& check) {
-            rule(static_cast<const T&>(c), check);
+        void (*own)(const T&, ContentCheck&) = rule;  // a plain function or a lambda without captures
+        ContentRule typed;
+        typed.rule = reinterpret_cast<void (*)()>(own);
+        typed.run = [](const ContentRule& r, const Component& c, ContentCheck& check) {
+            reinterpret_cast<void (*)(const T&, ContentCheck&)>(r.rule)(static_cast<const T&>(c), check);
         };
         for (auto& r : t->content_rules)
             if (r.name == name) {
-                r.rule = std::move(typed);
+                r.rule = typed;
                 return;
             }
-        t->content_rules.push_back({std::move(name), std::move(typed)});
+        t->content_rules.push_back({std::move(name), typed});
     }
 
     const TypeInfo* find(std::string_view name) const;
