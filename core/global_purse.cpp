@@ -1,9 +1,9 @@
 // The coin purse, the progress bar, and the paid helps' look in the side menu.
 #include <algorithm>
-#include <sstream>
 
 #include "core/game_util.h"
 #include "core/global.h"
+#include "platform/core/number_text.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
 #include "platform/render/animation.h"
@@ -96,7 +96,5 @@ void Global::game_progress_update() {
     lk::Node* loader = Left_menu_mc ? Left_menu_mc->find_child("Loader") : nullptr;
     if (auto* bar = loader ? loader->get<lk::Image>() : nullptr)
         world().tweens().fill(*bar, game_progress, 1.0f);
-    std::ostringstream s;
-    s << game_progress;
-    send_host_message("game_progress", s.str());
+    send_host_message("game_progress", lk::number_text(game_progress));
 }

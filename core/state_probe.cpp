@@ -2,7 +2,6 @@
 
 #include <array>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -14,15 +13,14 @@
 #include "core/global.h"
 #include "core/member_kinds.h"
 #include "core/title.h"
+#include "platform/core/number_text.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 
 namespace {
 
 std::string float_text(float v) {
-    std::ostringstream s;
-    s << v;
-    return s.str();
+    return lk::number_text(v);
 }
 
 // Every member type a group may hold has a text here; a new type fails to compile until it has one.

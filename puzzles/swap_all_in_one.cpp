@@ -1,7 +1,7 @@
 #include "puzzles/swap_all_in_one.h"
 
 #include <algorithm>
-#include <sstream>
+#include <string>
 
 #include "items/item_nodes.h"
 #include "items/property.h"
@@ -466,11 +466,10 @@ void Swap_All_in_One::check_fun() {
             mclip2 = nullptr;
         }
         right_count_ = count_right_pieces();
-        std::ostringstream line;
+        std::string line;
         for (int k = 1; k <= n; ++k)
-            line << slot_of(k) << ",";
-        line << " right " << right_count_;
-        lk::log::debug(line.str());
+            line += std::to_string(slot_of(k)) + ",";
+        lk::log::debug(line + " right " + std::to_string(right_count_));
     }
     const bool enough =
         right_count_ >= n - how_many_empty || (check_value_only != 0 && right_count_ >= check_value_only);

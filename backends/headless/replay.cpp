@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <sstream>
 
 #include "platform/core/node.h"
 #include "platform/core/world.h"
@@ -30,9 +29,13 @@ std::string trim(std::string_view s) {
 
 std::vector<std::string> split_words(const std::string& s) {
     std::vector<std::string> out;
-    std::istringstream in(s);
-    for (std::string w; in >> w;)
-        out.push_back(w);
+    // Words between white space, as a stream reads them.
+    constexpr const char* kSpace = " \t\n\v\f\r";
+    for (std::size_t at = s.find_first_not_of(kSpace); at != std::string::npos;) {
+        std::size_t end = s.find_first_of(kSpace, at);
+        out.push_back(s.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        at = end == std::string::npos ? end : s.find_first_not_of(kSpace, end);
+    }
     return out;
 }
 

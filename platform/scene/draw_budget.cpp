@@ -1,9 +1,9 @@
 #include "platform/scene/draw_budget.h"
 
 #include <cmath>
-#include <sstream>
 
 #include "platform/core/node.h"
+#include "platform/core/number_text.h"
 #include "platform/render/paint_layout.h"
 #include "platform/render/raster_size.h"
 #include "platform/render/visuals.h"
@@ -16,10 +16,7 @@ namespace {
 constexpr float kMaxDrawnUnits = static_cast<float>(kMaxRaster) / kPixelsPerUnit;
 
 std::string units(float v) {
-    std::ostringstream out;
-    out.precision(4);
-    out << v;
-    return out.str();
+    return number_text(v, 4);
 }
 
 // The node's scale as drawn: its own times every parent's.
