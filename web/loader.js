@@ -84,15 +84,80 @@
     });
   }
 
-  function image(path, bytes) {
-    var type = /\.svg$/i.test(path) ? 'image/svg+xml' : /\.png$/i.test(path) ? 'image/png' : '';
-    var img = new Image();
-    img.src = URL.createObjectURL(new Blob([bytes], {type: type}));
-    return img.decode().then(function () { return img; }, function () {
-      console.warn('image could not be read: ' + path);
-      return null;
-    });
+  // A picture's size from its header (an SVG's width and height in pixels, a PNG's IHDR), so the game can
+  // lay it out before the browser has decoded it; null when the header does not say.
+  function pictureSize(path, bytes) {
+    if (/\.png$/i.test(path)) {
+      if (bytes.length < 24 || bytes[12] !== 0x49 || bytes[13] !== 0x48 || bytes[14] !== 0x44 || bytes[15] !== 0x52) {
+        return null;
+      }
+      var v = new DataView(bytes.buffer, bytes.byteOffset, 24);
+      return v.getUint32(16) > 0 && v.getUint32(20) > 0 ? [v.getUint32(16), v.getUint32(20)] : null;
+    }
+    if (!/\.svg$/i.test(path)) return null;
+    var head = new TextDecoder().decode(bytes.subarray(0, 4096));
+    var tag = /<svg\b[^>]*>/i.exec(head);
+    if (!tag) return null;
+    var dim = function (name) {
+      var m = new RegExp('\\s' + name + '\\s*=\\s*["\']\\s*([0-9]*\\.?[0-9]+)\\s*(px)?\\s*["\']').exec(tag[0]);
+      return m ? parseFloat(m[1]) : 0;
+    };
+    var w = dim('width'), h = dim('height');
+    return w > 0 && h > 0 ? [w, h] : null;
   }
+
+  // The pictures of the game: each is decoded when the game first asks for it (the title page's before
+  // it is shown), the rest one by one once the title page is up.
+  function Pictures() {
+    this.images = new Map();  // path -> decoded image
+    this.waiting = new Map();  // path -> {bytes, type, size, decoded: a promise once asked}
+  }
+  Pictures.prototype.add = function (path, bytes) {
+    var type = /\.svg$/i.test(path) ? 'image/svg+xml' : /\.png$/i.test(path) ? 'image/png' : '';
+    this.waiting.set(path, {bytes: bytes, type: type, size: pictureSize(path, bytes), decoded: null});
+  };
+  Pictures.prototype.size = function (path) {
+    var img = this.images.get(path);
+    if (img) return [img.naturalWidth || img.width, img.naturalHeight || img.height];
+    var w = this.waiting.get(path);
+    return w ? w.size : null;
+  };
+  // A promise of the decoded image, or of null when the browser cannot read it.
+  Pictures.prototype.decode = function (path) {
+    var img = this.images.get(path);
+    if (img) return Promise.resolve(img);
+    var w = this.waiting.get(path);
+    if (!w) return Promise.resolve(null);
+    if (!w.decoded) {
+      var self = this, el = new Image(), url = URL.createObjectURL(new Blob([w.bytes], {type: w.type}));
+      el.src = url;
+      w.decoded = el.decode().then(function () {
+        self.images.set(path, el);
+        self.waiting.delete(path);
+        return el;
+      }, function () {
+        console.warn('image could not be read: ' + path);
+        self.waiting.delete(path);
+        URL.revokeObjectURL(url);
+        return null;
+      });
+    }
+    return w.decoded;
+  };
+  // Pictures whose size the header does not give are decoded before the game starts.
+  Pictures.prototype.unsized = function () {
+    var self = this, out = [];
+    this.waiting.forEach(function (w, path) { if (!w.size) out.push(self.decode(path)); });
+    return Promise.all(out);
+  };
+  Pictures.prototype.decodeRest = function () {
+    var self = this, paths = Array.from(this.waiting.keys());
+    var next = function () {
+      if (!paths.length) return;
+      self.decode(paths.shift()).then(next);
+    };
+    next();
+  };
 
   var content = 'content/';
   fetch('manifest.json').then(function (r) {
@@ -103,16 +168,19 @@
                 manifest.boot.reduce(function (n, f) { return n + f.bytes; }, 0);
     var got = 0;
     var count = function (n) { got += n; progress(total > 0 ? got / total : 1); };
-    var images = new Map(), files = {}, decoding = [];
+    var pictures = new Pictures(), files = {};
     var take = function (path, bytes) {
       if (/\.(svg|png)$/i.test(path)) {
-        decoding.push(image(path, bytes).then(function (img) { if (img) images.set(path, img); }));
+        pictures.add(path, bytes);
       } else {
         files['/content/' + path] = bytes;
       }
     };
     var js = download(manifest.js.path, count);
-    var wasm = download(manifest.wasm.path, count);
+    // Compiled while the rest arrives.
+    var wasm = download(manifest.wasm.path, count).then(function (bytes) {
+      return WebAssembly.compile(bytes).catch(function (e) { return {error: e}; });
+    });
     var pack = download(content + manifest.pack.path, count).then(function (bytes) {
       var texts = JSON.parse(new TextDecoder().decode(bytes));
       Object.keys(texts).forEach(function (path) { take(path, new TextEncoder().encode(texts[path])); });
@@ -121,7 +189,7 @@
       return download(content + f.path, count).then(function (bytes) { take(f.path, new Uint8Array(bytes)); });
     }));
     return Promise.all([js, wasm, pack, others]).then(function (done) {
-      return Promise.all(decoding).then(oneTab).then(function () { start(manifest, done[0], done[1], images, files); });
+      return pictures.unsized().then(oneTab).then(function () { start(manifest, done[0], done[1], pictures, files); });
     });
   }).catch(function (e) {
     fail('The game could not be downloaded (' + e.message + '). Check the connection and reload the page.');
@@ -144,16 +212,18 @@
                        'reload the page: your progress is saved.';
   var drawingTimer = null;
 
-  function start(manifest, jsBytes, wasmBytes, images, files) {
+  function start(manifest, jsBytes, wasmModule, pictures, files) {
     window.Module = {
       canvas: canvas,
       latchkey: settings,
-      latchkeyImages: images,
+      latchkeyImages: pictures.images,
+      latchkeyPictures: pictures,
       latchkeyFiles: files,
       latchkeyContentUrl: content,
       latchkeyHost: window.latchkeyPageHost,
       instantiateWasm: function (imports, done) {
-        WebAssembly.instantiate(wasmBytes, imports).then(function (r) { done(r.instance); }, function (e) {
+        var made = wasmModule.error ? Promise.reject(wasmModule.error) : WebAssembly.instantiate(wasmModule, imports);
+        made.then(function (instance) { done(instance); }, function (e) {
           fail('The game could not start in this browser (' + e + ').');
         });
         return {};
@@ -175,6 +245,7 @@
         document.documentElement.dataset.ready = 'true';
         // Kept for play without a network from now on (offline.js).
         if (window.latchkeyOffline) window.latchkeyOffline.start();
+        pictures.decodeRest();
       },
       // The browser took the drawing context away (phones do, under memory pressure); the game waits
       // for it. Said on the page only when the wait is long.

@@ -19,6 +19,9 @@ void lk_gl_triangles(int texture, const float* vertices, int count);
 void lk_gl_end();
 // An image of the content folder rasterised at w x h pixels (its own size when 0); 0 when unknown.
 int lk_gl_image_texture(const char* path, int w, int h);
+// Pictures asked for (lk_gl_image_texture) that the page is still decoding: until then their textures
+// are see-through, and the page redraws (lk_web_redraw) as each comes in.
+int lk_gl_pending();
 // A white dot with a soft rim.
 int lk_gl_soft_dot();
 // The width in pixels of one line of text in the page's font of `px` pixels.

@@ -173,6 +173,10 @@ bool WebBackend::end_frame(World& world) {
         m.drawn = true;
         ++m.frames_drawn;
     }
+    // Pictures the browser is still decoding are see-through in this frame: a capture or the title
+    // shown as ready waits for the frame drawn once they are in. A replay run at once gives the browser
+    // no time to decode: its captures are taken as they are.
+    if (!m.captures_only && lk_gl_pending() > 0) return !m.state.quit;
     m.take_captures();
     if (!m.announced) {
         m.announced = true;

@@ -162,3 +162,51 @@ test('a browser without WebGL gets the page\'s clear message and downloads nothi
   assert.ok(!asked.some((p) => p.endsWith('.wasm')), asked.join(' '));
   await context.close();
 });
+
+// Each picture takes the browser `ms` longer to decode than it would.
+function slowDecoding(ms) {
+  const decode = HTMLImageElement.prototype.decode;
+  HTMLImageElement.prototype.decode = function() {
+    return new Promise((resolve) => setTimeout(resolve, ms)).then(() => decode.call(this));
+  };
+}
+
+// How much of a screenshot is lit and how many colours it has, on a grid.
+function looks(page, png) {
+  return page.evaluate(async (data) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + data;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const ctx = c.getContext('2d');
+    ctx.drawImage(img, 0, 0);
+    const px = ctx.getImageData(0, 0, c.width, c.height).data, colours = new Set();
+    let lit = 0, n = 0;
+    for (let i = 0; i < px.length; i += 4 * 37) {
+      colours.add((px[i] >> 4) + ',' + (px[i + 1] >> 4) + ',' + (px[i + 2] >> 4));
+      if (px[i] + px[i + 1] + px[i + 2] > 30) lit++;
+      n++;
+    }
+    return {lit: lit / n, colours: colours.size};
+  }, png.toString('base64'));
+}
+
+test('the title page is shown whole once its own pictures are decoded; the others are decoded after it', async () => {
+  const {context, page, console} = await h.open(env.browser, 'about:blank');
+  await context.addInitScript(slowDecoding, 400);
+  await page.goto(env.site.origin + '/index.html?ad-seconds=0');
+  await h.ready(page);
+  const first = await looks(page, await page.locator('#canvas').screenshot());
+  const left = await page.evaluate(() => window.Module.latchkeyPictures.waiting.size);
+  assert.ok(left > 0, 'the title page waited for every picture of the game');
+  // Once a few of the others are in, the title page's own were in long ago.
+  await page.waitForFunction((n) => window.Module.latchkeyPictures.waiting.size < n - 2, left, {timeout: 30000});
+  const later = await looks(page, await page.locator('#canvas').screenshot());
+  // The rain moves; a picture missing from the title would leave a dark hole.
+  assert.ok(Math.abs(first.lit - later.lit) < 0.05, JSON.stringify({first, later}));
+  assert.ok(first.colours >= later.colours * 0.8, JSON.stringify({first, later}));
+  assert.deepStrictEqual(console.filter((l) => l.startsWith('pageerror') || l.startsWith('error')), []);
+  await context.close();
+});

@@ -20,6 +20,7 @@ mergeInto(LibraryManager.library, {
     lost: false,  // the browser has taken the context away; drawing waits
     drawnLive: false,
     waitingDrawn: [],
+    pending: 0,  // textures shown see-through until their picture is decoded
 
     canvas: function() {
       return Module['canvas'] || document.getElementById('canvas');
@@ -229,6 +230,8 @@ mergeInto(LibraryManager.library, {
 
   lk_gl_end__deps: ['$LKGL'],
   lk_gl_end: function() {
+    // A frame with pictures still see-through is followed by one with them once decoded.
+    if (LKGL.pending) return;
     if (!LKGL.lost && !LKGL.drawnLive) {
       LKGL.drawnLive = true;
       var waiting = LKGL.waitingDrawn;
@@ -244,15 +247,39 @@ mergeInto(LibraryManager.library, {
 
   lk_gl_image_texture__deps: ['$LKGL'],
   lk_gl_image_texture: function(pathPtr, w, h) {
-    var images = Module['latchkeyImages'];
-    var img = images && images.get(UTF8ToString(pathPtr));
-    if (!img) return 0;
-    if (!w || !h) return LKGL.upload(function() { return {source: img}; });
-    return LKGL.upload(function() {
+    var path = UTF8ToString(pathPtr);
+    var images = Module['latchkeyImages'], pictures = Module['latchkeyPictures'];
+    var made = function(img) {
+      if (!w || !h) return {source: img};
       var c = LKGL.scratchCanvas(w, h);
       c.getContext('2d').drawImage(img, 0, 0, w, h);
       return {source: c};
+    };
+    var img = images && images.get(path);
+    if (img) return LKGL.upload(function() { return made(img); });
+    if (!pictures || !pictures.size(path)) return 0;
+    // Not decoded yet: see-through under its id until it is, then made again and the frame redrawn.
+    var recipe = function() {
+      var ready = images.get(path);
+      return ready ? made(ready) : {w: 1, h: 1, pixels: new Uint8Array(4)};
+    };
+    var id = LKGL.upload(recipe);
+    LKGL.pending++;
+    pictures.decode(path).then(function(decoded) {
+      LKGL.pending--;
+      if (decoded && LKGL.recipes[id] === recipe && !LKGL.lost) {
+        LKGL.gl.deleteTexture(LKGL.textures[id]);
+        LKGL.textures[id] = LKGL.create(recipe());
+      }
+      if (typeof _lk_web_redraw === 'function') _lk_web_redraw();
     });
+    return id;
+  },
+
+  // Pictures asked for and not decoded yet: a frame with any is not shown as finished.
+  lk_gl_pending__deps: ['$LKGL'],
+  lk_gl_pending: function() {
+    return LKGL.pending;
   },
 
   lk_gl_soft_dot__deps: ['$LKGL'],
@@ -320,11 +347,13 @@ mergeInto(LibraryManager.library, {
   },
 
   lk_image_size: function(pathPtr, wp, hp) {
-    var images = Module['latchkeyImages'];
-    var img = images && images.get(UTF8ToString(pathPtr));
-    if (!img) return false;
-    HEAPF32[wp >> 2] = img.naturalWidth || img.width;
-    HEAPF32[hp >> 2] = img.naturalHeight || img.height;
+    var images = Module['latchkeyImages'], pictures = Module['latchkeyPictures'], path = UTF8ToString(pathPtr);
+    var img = images && images.get(path);
+    var size = img ? [img.naturalWidth || img.width, img.naturalHeight || img.height]
+                   : pictures && pictures.size(path);
+    if (!size) return false;
+    HEAPF32[wp >> 2] = size[0];
+    HEAPF32[hp >> 2] = size[1];
     return true;
   },
 });
