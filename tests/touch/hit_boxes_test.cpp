@@ -1,6 +1,6 @@
 // Every control a player taps, measured on a 780 x 360 landscape phone while the shipped game is
 // played from the title page to the end: each hit box must be at least a fingertip wide and high,
-// and no two may share a place.
+// no two may share a place, and none may lie on a caption a player reads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +19,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/camera.h"
+#include "platform/render/visuals.h"
 #include "support/fresh_process.h"
 #include "support/temp_dir.h"
 
@@ -81,6 +82,14 @@ protected:
         for (const char* arrow : {"inventory/i_btn/ipanel_up", "inventory/i_btn/ipanel_down"})
             if (lk::Node* n = world().root().find(arrow); n && n->active_in_hierarchy() && !Global::menu_open)
                 note(*n);
+        // A strip of text a player reads (a close-up's caption, a room's name plate, the progress
+        // label riding up the bar) with a control on it: the control hides the words, or the words
+        // seem to be part of the control.
+        std::vector<std::pair<std::string, Rect>> strips;
+        collect_strips(world().root(), strips);
+        for (auto& [strip, sr] : strips)
+            for (auto& [control, cr] : now)
+                if (sr.overlaps(cr)) covered_.insert(control + " on " + strip);
         // Only what stands still since the last look counts: a piece sliding past another, or a
         // card turning over, is not yet what the finger meets.
         auto resting = [&](const std::pair<std::string, Rect>& e) {
@@ -105,7 +114,23 @@ protected:
             last_[e.first] = e.second;
     }
 
+    static void collect_strips(lk::Node& n, std::vector<std::pair<std::string, Rect>>& out) {
+        if (!n.active_in_hierarchy()) return;
+        if (n.name() == "caption" || n.name() == "plaque" || n.name() == "percent")
+            if (auto* sprite = n.get<lk::Sprite>()) {
+                const lk::Vec3 c = n.position(), k = n.lossy_scale();
+                const lk::Vec2 half = {sprite->local_size().x * k.x / 2, sprite->local_size().y * k.y / 2};
+                const lk::Vec2 a = lk::world_to_window({c.x - half.x, c.y - half.y}, kPhone);
+                const lk::Vec2 b = lk::world_to_window({c.x + half.x, c.y + half.y}, kPhone);
+                out.emplace_back(n.path(), Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                                                std::max(a.y, b.y)});
+            }
+        for (auto& child : n.children())
+            collect_strips(*child, out);
+    }
+
     std::unique_ptr<lk::GameSession> session_;
+    std::set<std::string> covered_;
     std::map<std::string, Box> smallest_;
     std::set<std::string> overlaps_;
     std::map<std::string, Rect> last_;
@@ -147,6 +172,10 @@ TEST_F(HitBoxes, EveryTappableNodeIsAFingertipWideAndHigh) {
     for (auto& o : overlaps_)
         shared += "  " + o + "\n";
     EXPECT_EQ(shared, "") << "hit boxes that overlap:\n" << shared;
+    std::string on_text;
+    for (auto& c : covered_)
+        on_text += "  " + c + "\n";
+    EXPECT_EQ(on_text, "") << "controls on a strip of text:\n" << on_text;
 }
 
 }  // namespace
