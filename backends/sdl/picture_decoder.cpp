@@ -65,7 +65,10 @@ DecodedPicture decode_picture(std::string_view bytes, int max_side) {
         d.error = decoder_error("could not be decoded");
         return d;
     }
-    if (s->w < 1 || s->h < 1 || s->w > max_side || s->h > max_side) {
+    // The header's box bounds the pixels too: a broken body may not make a picture larger than it said.
+    const bool past_header = s->w > static_cast<int>(std::ceil(header.size.x)) ||
+                             s->h > static_cast<int>(std::ceil(header.size.y));
+    if (s->w < 1 || s->h < 1 || s->w > max_side || s->h > max_side || past_header) {
         d.error = "decoded to another size than its header gives";
         return d;
     }

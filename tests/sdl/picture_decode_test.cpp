@@ -98,6 +98,11 @@ TEST(PictureDecoder, TheHeaderBoundsWhatIsDecoded) {
                   "<!-- <svg width='4' height='4'> --><svg width='40000' height='40000'><rect width='9' "
                   "height='9'/></svg>",
                   "", 4, 4},
+             // Broken markup that sizes the raster past the box the header read (found by fuzzing).
+             Case{
+                 "an SVG whose body outgrows its header",
+                 "<svg width='2in'\x03< height='30mm'?><svg viewBox='0,0,3 ,5555555555555555520'><e></sve>>>",
+                 "decoded to another size than its header gives", 0, 0},
              Case{"an SVG without a size", "<svg><rect width='5000' height='5000'/></svg>",
                   "no size in its header", 0, 0},
              Case{"a GIF", "GIF89a\x01\0\x01\0\0\0\0;", "not a picture", 0, 0},
