@@ -64,6 +64,9 @@ private:
     std::vector<Frame> frames_;
 };
 
+// The system takes a path as ending at its first NUL, which would name another file or folder.
+constexpr const char* kHoldsNul = "holds a NUL, so it would name another path";
+
 std::string resolve(const std::string& base, const std::string& p) {
     if (p.empty() || base.empty() || std::filesystem::path(p).is_absolute()) return p;
     return (std::filesystem::path(base) / p).lexically_normal().string();
@@ -106,6 +109,7 @@ SettingsFileResult parse_settings_text(const std::string& text, const std::strin
             if (!v.is_string() || v.get<std::string>().empty())
                 return fail(key, "expected a non-empty string");
             std::string str = v.get<std::string>();
+            if (key != "title" && holds_nul(str)) return fail(key, kHoldsNul);
             if (key == "data_dir") s.data_dir = resolve(base_dir, str);
             if (key == "scene") s.scene = resolve(base_dir, str);
             if (key == "title") s.title = str;
@@ -119,6 +123,7 @@ SettingsFileResult parse_settings_text(const std::string& text, const std::strin
             if (v.is_boolean() && !v.get<bool>()) {
                 s.raster_cache = std::string();
             } else if (v.is_string() && !v.get<std::string>().empty()) {
+                if (holds_nul(v.get<std::string>())) return fail(key, kHoldsNul);
                 s.raster_cache = resolve(base_dir, v.get<std::string>());
             } else {
                 return fail(key, "expected a folder or false");

@@ -41,6 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (side && (*side < 64 || *side > 16384)) std::abort();
     for (auto path : {s.data_dir, s.scene, s.title})
         if (path && path->empty()) std::abort();
+    // A NUL would make the system open another path than the one read.
+    for (auto path : {s.data_dir, s.scene, s.raster_cache})
+        if (path && path->find('\0') != std::string::npos) std::abort();
     if (s.renderer && *s.renderer != "software" && *s.renderer != "accelerated") std::abort();
     return 0;
 }

@@ -190,6 +190,10 @@ TEST(SettingsFile, BadValuesAreLocated) {
         {R"({"window":{"width":10}})", "s.json: window/width: expected a whole number"},
         {R"({"window":{"width":1.5}})", "s.json: window/width: expected a whole number"},
         {R"({"window":{"depth":3}})", "s.json: window/depth: unknown key"},
+        // The system would take the path as ending at the NUL: another folder or file.
+        {R"({"data_dir":"saves\u0000x"})", "s.json: data_dir: holds a NUL"},
+        {R"({"scene":"main.json\u0000.bak"})", "s.json: scene: holds a NUL"},
+        {R"({"raster_cache":"/tmp/r\u0000"})", "s.json: raster_cache: holds a NUL"},
     };
     for (auto& [text, want] : cases) {
         auto r = parse_settings_text(text, "s.json", "");
