@@ -190,9 +190,15 @@ struct ItemsFixture : ::testing::Test, lk::test::Driver {
         return world->input().to_window(w);
     }
     using lk::test::Driver::press;
-    // The press half of a tap on the node (a press step where its path names it).
+    // The press half of a tap on the node (a press step where its path names it, else with the
+    // runner's checks and a press at its collider).
     bool press(const lk::Node& n) {
         if (world->root().find(n.path()) == &n) return press(n.path());
+        const auto* c = n.get<lk::BoxCollider>();
+        if (!n.active_in_hierarchy() || !c || !c->enabled()) {
+            ADD_FAILURE() << "'" << n.path() << "' is hidden or takes no press";
+            return false;
+        }
         world->input().pointer_move(window_of(n));
         world->input().pointer_down(window_of(n));
         frame();
