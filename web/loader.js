@@ -107,14 +107,34 @@
   }
 
   // The pictures of the game: each is decoded when the game first asks for it (the title page's before
-  // it is shown), the rest one by one once the title page is up.
-  function Pictures() {
+  // it is shown), the rest one by one once the title page is up. Pictures the title page does not name
+  // come in a pack of their own, fetched by `later` once one of them is asked for (the size of each is
+  // in the manifest).
+  function Pictures(later) {
     this.images = new Map();  // path -> decoded image
-    this.waiting = new Map();  // path -> {bytes, type, size, decoded: a promise once asked}
+    this.waiting = new Map();  // path -> {bytes (null: in the later pack), type, size, decoded: a promise once asked}
+    this.later = later;
+    this.arriving = null;
   }
-  Pictures.prototype.add = function (path, bytes) {
+  Pictures.prototype.add = function (path, bytes, size) {
     var type = /\.svg$/i.test(path) ? 'image/svg+xml' : /\.png$/i.test(path) ? 'image/png' : '';
-    this.waiting.set(path, {bytes: bytes, type: type, size: pictureSize(path, bytes), decoded: null});
+    this.waiting.set(path, {bytes: bytes, type: type, size: size || pictureSize(path, bytes), decoded: null});
+  };
+  // The later pack, asked for once; a failed download is asked for again by the next picture.
+  Pictures.prototype.arrive = function () {
+    var self = this;
+    if (!this.arriving) {
+      this.arriving = this.later().then(function (texts) {
+        Object.keys(texts).forEach(function (path) {
+          var w = self.waiting.get(path);
+          if (w && !w.bytes) w.bytes = new TextEncoder().encode(texts[path]);
+        });
+      }, function (e) {
+        console.warn('pictures not downloaded (' + e.message + ')');
+        self.arriving = null;
+      });
+    }
+    return this.arriving;
   };
   Pictures.prototype.size = function (path) {
     var img = this.images.get(path);
@@ -128,6 +148,20 @@
     if (img) return Promise.resolve(img);
     var w = this.waiting.get(path);
     if (!w) return Promise.resolve(null);
+    if (!w.bytes) {
+      var me = this;
+      return this.arrive().then(function () {
+        var now = me.waiting.get(path);
+        if (now && !now.bytes) {
+          if (me.arriving) {  // the pack came without it
+            console.warn('image could not be read: ' + path);
+            me.waiting.delete(path);
+          }
+          return null;
+        }
+        return me.decode(path);
+      });
+    }
     if (!w.decoded) {
       var self = this, el = new Image(), url = URL.createObjectURL(new Blob([w.bytes], {type: w.type}));
       el.src = url;
@@ -168,7 +202,14 @@
                 manifest.boot.reduce(function (n, f) { return n + f.bytes; }, 0);
     var got = 0;
     var count = function (n) { got += n; progress(total > 0 ? got / total : 1); };
-    var pictures = new Pictures(), files = {};
+    var art = manifest.art || {path: '', sizes: {}};
+    var pictures = new Pictures(function () {
+      return download(content + art.path, function () {}).then(function (bytes) {
+        return JSON.parse(new TextDecoder().decode(bytes));
+      });
+    });
+    Object.keys(art.sizes).forEach(function (path) { pictures.add(path, null, art.sizes[path]); });
+    var files = {};
     var take = function (path, bytes) {
       if (/\.(svg|png)$/i.test(path)) {
         pictures.add(path, bytes);
@@ -237,15 +278,17 @@
       latchkeyReady: function () {
         loading.hidden = true;
         canvas.focus();
-        // What the title page does not need comes now.
-        var later = manifest.later.map(function (f) { return f.path; });
-        if (window.Module.latchkeyAudio) window.Module.latchkeyAudio.preload(later.filter(function (p) {
-          return /\.ogg$/i.test(p);
-        }));
         document.documentElement.dataset.ready = 'true';
-        // Kept for play without a network from now on (offline.js).
-        if (window.latchkeyOffline) window.latchkeyOffline.start();
-        pictures.decodeRest();
+        // What the title page does not need comes in a task of its own, after the title page's.
+        setTimeout(function () {
+          var later = manifest.later.map(function (f) { return f.path; });
+          if (window.Module.latchkeyAudio) window.Module.latchkeyAudio.preload(later.filter(function (p) {
+            return /\.ogg$/i.test(p);
+          }));
+          // Kept for play without a network from now on (offline.js).
+          if (window.latchkeyOffline) window.latchkeyOffline.start();
+          pictures.decodeRest();
+        }, 0);
       },
       // The browser took the drawing context away (phones do, under memory pressure); the game waits
       // for it. Said on the page only when the wait is long.

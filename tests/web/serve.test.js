@@ -115,9 +115,19 @@ test('the page reaches its title page with what the size check counts crossing t
     if (!sent.has(e.requestId) || !sent.get(e.requestId).url.startsWith('http')) return;
     counted.push({url: sent.get(e.requestId).url, bytes: e.encodedDataLength});
   });
+  // What the page asked for after its title page was up (the later art) is not before it, however soon
+  // it arrives.
+  await page.addInitScript(() => {
+    new MutationObserver(() => {
+      if (document.documentElement.dataset.ready === 'true' && window.readyAt === undefined) window.readyAt = performance.now();
+    }).observe(document, {attributes: true, subtree: true, attributeFilter: ['data-ready']});
+  });
   await page.goto(origin + '/index.html?ad-seconds=0');
   await h.ready(page);
-  wire = counted.reduce((n, c) => n + c.bytes, 0);
+  const early = new Set(await page.evaluate(() => performance.getEntriesByType('resource')
+      .filter((e) => e.startTime <= window.readyAt).map((e) => e.name)));
+  const navigation = origin + '/index.html?ad-seconds=0';
+  wire = counted.filter((c) => c.url === navigation || early.has(c.url)).reduce((n, c) => n + c.bytes, 0);
   const wasm = [...sent.values()].find((r) => r.url.endsWith('/latchkey.wasm'));
   const encoding = Object.entries(wasm.headers).find(([k]) => k.toLowerCase() === 'content-encoding');
   assert.strictEqual(encoding && encoding[1], BROTLI ? 'br' : 'gzip');

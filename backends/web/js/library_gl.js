@@ -21,6 +21,7 @@ mergeInto(LibraryManager.library, {
     drawnLive: false,
     waitingDrawn: [],
     pending: 0,  // textures shown see-through until their picture is decoded
+    cursorAsked: null,  // the last cursor asked for (library_page.js), shown once its picture is decoded
 
     canvas: function() {
       return Module['canvas'] || document.getElementById('canvas');

@@ -432,19 +432,27 @@ mergeInto(LibraryManager.library, {
   lk_page_cursor__deps: ['$LKGL'],
   lk_page_cursor: function(imagePtr, hx, hy) {
     var canvas = LKGL.canvas(), image = UTF8ToString(imagePtr);
+    var asked = LKGL.cursorAsked = {};
+    var show = function(img) {
+      if (LKGL.cursorAsked !== asked) return;  // another cursor was asked for meanwhile
+      if (!img) {
+        canvas.style.cursor = '';
+        return;
+      }
+      // Browsers take cursor pictures of at most 128 pixels a side.
+      var w = Math.min(128, img.naturalWidth || 32), h = Math.min(128, img.naturalHeight || 32);
+      var c = document.createElement('canvas');
+      c.width = w;
+      c.height = h;
+      c.getContext('2d').drawImage(img, 0, 0, w, h);
+      var x = Math.max(0, Math.min(w - 1, hx | 0)), y = Math.max(0, Math.min(h - 1, hy | 0));
+      canvas.style.cursor = 'url(' + c.toDataURL('image/png') + ') ' + x + ' ' + y + ', auto';
+    };
     var img = image && Module['latchkeyImages'] && Module['latchkeyImages'].get(image);
-    if (!img) {
-      canvas.style.cursor = '';
-      return;
-    }
-    // Browsers take cursor pictures of at most 128 pixels a side.
-    var w = Math.min(128, img.naturalWidth || 32), h = Math.min(128, img.naturalHeight || 32);
-    var c = document.createElement('canvas');
-    c.width = w;
-    c.height = h;
-    c.getContext('2d').drawImage(img, 0, 0, w, h);
-    var x = Math.max(0, Math.min(w - 1, hx | 0)), y = Math.max(0, Math.min(h - 1, hy | 0));
-    canvas.style.cursor = 'url(' + c.toDataURL('image/png') + ') ' + x + ' ' + y + ', auto';
+    var pictures = Module['latchkeyPictures'];
+    // A picture not decoded yet is shown as the cursor once it is.
+    if (!img && image && pictures && pictures.size(image)) pictures.decode(image).then(show);
+    else show(img);
   },
 
   lk_page_dialog__deps: ['$LKPage'],
