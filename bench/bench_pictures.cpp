@@ -84,6 +84,25 @@ void BM_DecodeInAChildProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeInAChildProcess)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
 
+// A content SVG drawn at a size past what is rasterised on the game's thread: the hundred-shape icon
+// at 1024 x 1024, on this thread (arg 0) and through a child process as the game now draws it (arg 1).
+// The difference is what the time budget costs a picture drawn for the first time.
+void BM_RasteriseContentSvg(benchmark::State& state) {
+    std::string bytes = svg_icon(1024);
+    lk::sdl::img::open();
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            benchmark::DoNotOptimize(lk::sdl::rasterise_svg(bytes, 1024, 1024));
+        } else {
+            lk::sdl::PictureBudget budget;
+            budget.max_side = 4096;
+            lk::sdl::DecodedPicture d = lk::sdl::PictureJobs::rasterise_now(bytes, 1024, 1024, budget);
+            if (!d.pixels) state.SkipWithError(d.error.c_str());
+        }
+    }
+}
+BENCHMARK(BM_RasteriseContentSvg)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 void BM_RefusedFromItsHeader(benchmark::State& state) {
     std::string bytes = png(8);
     bytes.replace(16, 8, std::string("\0\0\x75\x30\0\0\x75\x30", 8));  // 30000 x 30000

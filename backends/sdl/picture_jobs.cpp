@@ -335,6 +335,12 @@ void PictureJobs::start(Job& job) {
         job.end(std::string("could not start a decoder: ") + std::strerror(errno));
         return;
     }
+#if defined(F_SETPIPE_SZ)
+    // A raster is megabytes: a larger pipe wakes the reader less often (best effort).
+    if (job.raster_w > 0) ::fcntl(fds[0], F_SETPIPE_SZ, 1 << 20);
+#endif
+    // Its size is known: read into place without growing the buffer again and again.
+    if (job.raster_w > 0) job.answer.reserve(job.most());
     ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
     ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     job.pid = pid;
