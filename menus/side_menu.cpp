@@ -8,6 +8,7 @@
 #include "platform/log/log.h"
 #include "platform/render/visuals.h"
 #include "platform/services/platform.h"
+#include "platform/tween/tweens.h"
 #include "rooms/bg_enter.h"
 #include "rooms/container_zoom.h"
 #include "rooms/url_opener.h"
@@ -76,6 +77,14 @@ void MenuCalls::left_menu_fun(Global& g, lk::Node& click_mc) {
                 g.ui_popup_open(*popup);
             else
                 lk::log::warning("left_menu_fun: no RV_Popup");
+        } else if (offer) {
+            // Resting after a video: the greyed offer still answers, so the press is not lost.
+            g.Play_Sound("wrong_clk_snd");
+            if (lk::Node* icon = click_mc.find_child("i_con")) {
+                auto& tweens = g.world().tweens();
+                tweens.kill(*icon, true);
+                tweens.shake(*icon, 0.35f, {12, 4, 0}, 6, 30, true);
+            }
         }
     } else if (name == "Area_Show") {
         g.mouse_enabled = false;

@@ -57,9 +57,17 @@ TEST_F(Coins, TheVideoOfferRestsTwentySecondsAfterEachUse) {
     g.RV_ad_calling();
     EXPECT_TRUE(logged(lk::LogLevel::debug, "Wait.."));
     EXPECT_EQ(Global::Coins, 10);
+    // A press while it rests is answered with the wrong sound and a shake that comes back to rest.
+    auto& shaken = at("Left_menu/Purchase/i_con");
+    const lk::Vec3 rest = shaken.local_position();
+    tap("Left_menu/Purchase");
     tap("Left_menu/Purchase");
     EXPECT_FALSE(shown("RV_Popup"));
-    run(19.5f);
+    EXPECT_EQ(plays("sounds/wrong_clk_snd.wav"), 2);
+    EXPECT_NE(shaken.local_position(), rest);
+    run(0.5f);
+    EXPECT_EQ(shaken.local_position(), rest);
+    run(19.0f);
     EXPECT_EQ(offer.pro, 0);
     run(0.6f);
     EXPECT_EQ(offer.pro, 1);
