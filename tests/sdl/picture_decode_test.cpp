@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -197,10 +198,11 @@ using DesktopPictures = test::DesktopTest;
 TEST_F(DesktopPictures, DecodedOnALaterFrameAndShownAsASprite) {
     open();
     auto& images = desktop->platform().images();
-    std::vector<Images::Decoded> got;
-    auto keep = [&](const Images::Decoded& d) { got.push_back(d); };
-    images.decode("@remote/big", png_claiming(30000, 30000, 75), 1024, keep);
-    images.decode("@remote/good", real_picture(32, 32, false), 1024, keep);
+    // Answers come in the order their decoding ends, which a loaded machine may change.
+    std::map<std::string, Images::Decoded> got;
+    auto keep = [&](std::string name) { return [&got, name](const Images::Decoded& d) { got[name] = d; }; };
+    images.decode("@remote/big", png_claiming(30000, 30000, 75), 1024, keep("big"));
+    images.decode("@remote/good", real_picture(32, 32, false), 1024, keep("good"));
     EXPECT_TRUE(got.empty()) << "answers come on a later frame";
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (got.size() < 2 && std::chrono::steady_clock::now() < until) {
@@ -208,10 +210,10 @@ TEST_F(DesktopPictures, DecodedOnALaterFrameAndShownAsASprite) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ASSERT_EQ(got.size(), 2u);
-    EXPECT_FALSE(got[0].ok) << "refused from its header, first";
-    EXPECT_NE(got[0].error.find("too large"), std::string::npos) << got[0].error;
-    ASSERT_TRUE(got[1].ok) << got[1].error;
-    EXPECT_EQ(got[1].size, (Vec2{32, 32}));
+    EXPECT_FALSE(got["big"].ok) << "refused from its header";
+    EXPECT_NE(got["big"].error.find("too large"), std::string::npos) << got["big"].error;
+    ASSERT_TRUE(got["good"].ok) << got["good"].error;
+    EXPECT_EQ(got["good"].size, (Vec2{32, 32}));
     EXPECT_EQ(images.size("@remote/good"), (Vec2{32, 32}));
     sprite("icon", "@remote/good", {}, {16, 7.2f});
     step();
