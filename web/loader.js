@@ -212,7 +212,9 @@
     var files = {};
     var take = function (path, bytes) {
       if (/\.(svg|png)$/i.test(path)) {
+        // The first pack holds what the title page shows: decoded while the program starts.
         pictures.add(path, bytes);
+        pictures.decode(path);
       } else {
         files['/content/' + path] = bytes;
       }
