@@ -79,24 +79,31 @@ async function point(frame, nodePath) {
 }
 
 // The plain page's own host shows ads over the game at set moments: they are closed as a player would.
-async function closeAd(page) {
-  if (await page.isVisible('#ad')) await page.click('#ad-close');
+// A host page answers a closed ad with back_to_game: the game fades in from black, and a press waits for it
+// (a plain page sends none, so the fade is looked for only briefly).
+async function closeAd(page, frame) {
+  if (!(await page.isVisible('#ad'))) return;
+  await page.click('#ad-close');
+  if (!frame) return;
+  await frame.waitForFunction(() => window.Module.latchkeyTest.probe('active black_mc') === 'true', null,
+                              {timeout: 1000, polling: 20}).catch(() => {});
+  await until(frame, 'active black_mc', 'false', 3000);
 }
 
 async function click(page, frame, nodePath) {
-  await closeAd(page);
+  await closeAd(page, frame);
   const p = await point(frame, nodePath);
   await page.mouse.click(p.x, p.y);
 }
 
 async function tap(page, frame, nodePath) {
-  await closeAd(page);
+  await closeAd(page, frame);
   const p = await point(frame, nodePath);
   await page.touchscreen.tap(p.x, p.y);
 }
 
 async function drag(page, frame, fromPath, toPath) {
-  await closeAd(page);
+  await closeAd(page, frame);
   const from = await point(frame, fromPath), to = await point(frame, toPath);
   await page.mouse.move(from.x, from.y);
   await page.mouse.down();

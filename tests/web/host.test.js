@@ -92,7 +92,8 @@ test('the host page and the package build talk to each other', async (t) => {
 
   await t.test('back_to_game fades the game in from black', async () => {
     assert.ok(!console.some((l) => l.includes('black_mc...missing')), console.join('\n'));
-    assert.strictEqual(await h.probe(game, 'active black_mc'), 'false');
+    // The host's own back_to_game after an earlier ad may still be fading.
+    await h.until(game, 'active black_mc', 'false', 3000);
     // The fewest colours of any frame in the next second: the black and the bars beside the view, where it
     // covers the game (the title page has hundreds).
     const fewest = game.evaluate(async () => {
@@ -177,10 +178,18 @@ test('the host page and the package build talk to each other', async (t) => {
 test('full screen in the host page\'s frame is left when the game asks for an ad, so the host shows it', async () => {
   const {context, page, console} = await h.open(env.browser, env.site.origin + '/host.html?ad-seconds=0');
   const game = await gameFrame(page);
-  await h.closeAd(page);
+  await h.closeAd(page, game);
   await game.focus('#canvas');
   await page.keyboard.press('Alt+Enter');
   await game.waitForFunction(() => document.fullscreenElement === document.documentElement);
+  // The page grows to the screen: the button is pressed where the game draws it once it has.
+  let was = null;
+  for (let i = 0; i < 40; i++) {
+    const p = JSON.stringify(await h.point(game, 'Title/Play_Page/New'));
+    if (p === was) break;
+    was = p;
+    await page.waitForTimeout(100);
+  }
   await h.click(page, game, 'Title/Play_Page/New');
   await h.until(game, 'active Title/inst', 'true');
   const asked = await page.evaluate(() => window.hostMessages.filter((m) => m.call === 'gd_ad_fun').length);
