@@ -67,8 +67,17 @@ async function until(frame, field, value, timeout = 8000) {
 }
 
 // The point of a node on the top page, in CSS pixels (a frame's offset included).
+// A page just resized or made full screen is laid out again on the game's next frame: the point is taken
+// once two reads 50 ms apart agree on it.
 async function point(frame, nodePath) {
-  const p = await frame.evaluate((n) => window.Module.latchkeyTest.point(n), nodePath);
+  const read = () => frame.evaluate((n) => new Promise((done) =>
+    setTimeout(() => done(window.Module.latchkeyTest.point(n)), 50)), nodePath);
+  let p = await read();
+  for (let i = 0; i < 5 && p; i++) {
+    const again = await read();
+    if (again && again.x === p.x && again.y === p.y) break;
+    p = again;
+  }
   assert.ok(p, 'no node ' + nodePath + ' with a place on the canvas');
   const element = frame.parentFrame && frame.parentFrame() ? await frame.frameElement() : null;
   if (element) {
