@@ -11,38 +11,22 @@
 #include "platform/physics/box_collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/visuals.h"
-#include "support/fresh_process.h"
-#include "support/temp_dir.h"
+#include "support/shipped_game.h"
 
 namespace {
 
-const std::string kContent = std::string(LATCHKEY_SOURCE_DIR) + "/content";
-
-class Backdrop : public ::testing::Test {
+class Backdrop : public lk::test::ShippedGame {
 protected:
     void SetUp() override {
-        lk::test::fresh_process();
-        lk::SessionConfig cfg;
-        cfg.content_dir = kContent;
-        cfg.scene_path = kContent + "/scenes/main.json";
-        cfg.settings.data_dir = lk::test::fresh_temp_dir("backdrop");
-        cfg.settings.platform = lk::PlatformId::web;
+        open("backdrop", [](lk::SessionConfig& cfg) {
 #if LATCHKEY_HAVE_SDL
-        cfg.drawing = true;  // real captures, with pictures of known size
-        cfg.width = 800;
-        cfg.height = 360;
+            cfg.drawing = true;  // real captures, with pictures of known size
+            cfg.width = 800;
+            cfg.height = 360;
 #endif
-        auto s = lk::GameSession::create(cfg);
-        ASSERT_TRUE(s.session) << (s.errors.empty() ? "" : s.errors[0]);
-        session_ = std::move(s.session);
+        });
+        if (HasFatalFailure()) return;
         play("wait 0.1\ntap Title/Play_Page/New\ntap Title/inst/Start\nwait 0.3");
-    }
-    void play(const std::string& text) {
-        lk::ReplayScript script;
-        lk::ReplayError error;
-        ASSERT_TRUE(lk::parse_replay(text, script, error)) << error.text();
-        auto r = lk::run_replay(script, *session_);
-        ASSERT_TRUE(r.ok()) << r.message;
     }
     lk::Node& bg() {
         return *session_->world().root().find("zoom_container/bg");
@@ -51,8 +35,6 @@ protected:
         auto* s = bg().get<lk::Sprite>();
         return s && bg().active_in_hierarchy() ? s->image : "";
     }
-
-    std::unique_ptr<lk::GameSession> session_;
 };
 
 TEST_F(Backdrop, EachCloseUpOpensOverTheCaptureItsPressTook) {

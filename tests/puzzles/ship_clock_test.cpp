@@ -13,8 +13,7 @@
 #include "backends/headless/replay.h"
 #include "core/global.h"
 #include "platform/core/world.h"
-#include "support/fresh_process.h"
-#include "support/temp_dir.h"
+#include "support/shipped_game.h"
 
 namespace {
 
@@ -29,25 +28,11 @@ std::string walkthrough_to_the_clock() {
     return out;
 }
 
-class ShipClock : public ::testing::Test {
+class ShipClock : public lk::test::ShippedGame {
 protected:
     void SetUp() override {
-        lk::test::fresh_process();
-        lk::SessionConfig cfg;
-        cfg.content_dir = kContent;
-        cfg.scene_path = kContent + "/scenes/main.json";
-        cfg.settings.data_dir = lk::test::fresh_temp_dir("ship_clock");
-        cfg.settings.platform = lk::PlatformId::web;
-        auto s = lk::GameSession::create(cfg);
-        ASSERT_TRUE(s.session) << (s.errors.empty() ? "" : s.errors[0]);
-        session_ = std::move(s.session);
-    }
-    void play(const std::string& text) {
-        lk::ReplayScript script;
-        lk::ReplayError error;
-        ASSERT_TRUE(lk::parse_replay(text, script, error)) << error.text();
-        auto r = lk::run_replay(script, *session_);
-        ASSERT_TRUE(r.ok()) << r.message;
+        open("ship_clock");
+        if (HasFatalFailure()) return;
     }
     lk::Node& at(const std::string& path) { return *session_->world().root().find(path); }
     // The hour a hand is drawn pointing at: where its tip stands from the hand's pivot, read
@@ -66,8 +51,6 @@ protected:
             play("tap " + button + "\nwait 0.6");
         ASSERT_EQ(hour_shown(hand), hour);
     }
-
-    std::unique_ptr<lk::GameSession> session_;
 };
 
 TEST_F(ShipClock, SetAsTheNoteSaysItOpens) {

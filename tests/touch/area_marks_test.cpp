@@ -12,33 +12,17 @@
 #include "platform/render/camera.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/paint_layout.h"
-#include "support/fresh_process.h"
-#include "support/temp_dir.h"
+#include "support/shipped_game.h"
 
 namespace {
 
-const std::string kContent = std::string(LATCHKEY_SOURCE_DIR) + "/content";
 const lk::Vec2 kPhone{780, 360};
 
-class AreaMarks : public ::testing::Test {
+class AreaMarks : public lk::test::ShippedGame {
 protected:
     void SetUp() override {
-        lk::test::fresh_process();
-        lk::SessionConfig cfg;
-        cfg.content_dir = kContent;
-        cfg.scene_path = kContent + "/scenes/main.json";
-        cfg.settings.data_dir = lk::test::fresh_temp_dir("area_marks");
-        cfg.settings.platform = lk::PlatformId::web;
-        auto s = lk::GameSession::create(cfg);
-        ASSERT_TRUE(s.session) << (s.errors.empty() ? "" : s.errors[0]);
-        session_ = std::move(s.session);
-    }
-    void play(const std::string& text) {
-        lk::ReplayScript script;
-        lk::ReplayError error;
-        ASSERT_TRUE(lk::parse_replay(text, script, error)) << error.text();
-        auto r = lk::run_replay(script, *session_);
-        ASSERT_TRUE(r.ok()) << r.message;
+        open("area_marks");
+        if (HasFatalFailure()) return;
     }
     // The largest clearly visible thing drawn over the marker's spot, in CSS pixels.
     float mark_px(const std::string& marker) {
@@ -54,7 +38,6 @@ protected:
         }
         return best;
     }
-    std::unique_ptr<lk::GameSession> session_;
 };
 
 TEST_F(AreaMarks, EachOpenSpotIsMarkedLargeAndStaysMarkedWhileTheMapHoldsInput) {

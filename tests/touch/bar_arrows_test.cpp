@@ -8,33 +8,16 @@
 #include "platform/core/node.h"
 #include "platform/core/world.h"
 #include "platform/render/visuals.h"
-#include "support/fresh_process.h"
-#include "support/temp_dir.h"
+#include "support/shipped_game.h"
 
 namespace {
 
-const std::string kContent = std::string(LATCHKEY_SOURCE_DIR) + "/content";
-
-class BarArrows : public ::testing::Test {
+class BarArrows : public lk::test::ShippedGame {
 protected:
     void SetUp() override {
-        lk::test::fresh_process();
-        lk::SessionConfig cfg;
-        cfg.content_dir = kContent;
-        cfg.scene_path = kContent + "/scenes/main.json";
-        cfg.settings.data_dir = lk::test::fresh_temp_dir("bar_arrows");
-        cfg.settings.platform = lk::PlatformId::web;
-        auto s = lk::GameSession::create(cfg);
-        ASSERT_TRUE(s.session) << (s.errors.empty() ? "" : s.errors[0]);
-        session_ = std::move(s.session);
+        open("bar_arrows");
+        if (HasFatalFailure()) return;
         play("wait 0.1\ntap Title/Play_Page/New\ntap Title/inst/Start\nwait 0.3");
-    }
-    void play(const std::string& text) {
-        lk::ReplayScript script;
-        lk::ReplayError error;
-        ASSERT_TRUE(lk::parse_replay(text, script, error)) << error.text();
-        auto r = lk::run_replay(script, *session_);
-        ASSERT_TRUE(r.ok()) << r.message;
     }
     // Items held, oldest first; the bar builds itself again from the list.
     void hold(std::vector<std::int32_t> items) {
@@ -57,7 +40,6 @@ protected:
     }
     float scrolled() { return session_->world().root().find("inventory/Boxes")->local_position().y - y0_; }
 
-    std::unique_ptr<lk::GameSession> session_;
     float y0_ = 0;
 };
 

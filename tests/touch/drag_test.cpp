@@ -12,35 +12,18 @@
 #include "platform/input/input.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/visuals.h"
-#include "support/fresh_process.h"
-#include "support/temp_dir.h"
+#include "support/shipped_game.h"
 
 namespace {
 
-const std::string kContent = std::string(LATCHKEY_SOURCE_DIR) + "/content";
-
-class Drag : public ::testing::Test {
+class Drag : public lk::test::ShippedGame {
 protected:
     void SetUp() override {
-        lk::test::fresh_process();
-        lk::SessionConfig cfg;
-        cfg.content_dir = kContent;
-        cfg.scene_path = kContent + "/scenes/main.json";
-        cfg.settings.data_dir = lk::test::fresh_temp_dir("touch_drag");
-        cfg.settings.platform = lk::PlatformId::web;
-        auto s = lk::GameSession::create(cfg);
-        ASSERT_TRUE(s.session) << (s.errors.empty() ? "" : s.errors[0]);
-        session_ = std::move(s.session);
+        open("touch_drag");
+        if (HasFatalFailure()) return;
         play(
             "wait 0.1\ntap Title/Play_Page/New\ntap Title/inst/Start\nwait 0.3\n"
             "tap Bg1/obj1\nwait 1.2\ntap Bg1/obj3\nwait 1.2\nexpect inv_arr=0,0,0,0,0,1,3");
-    }
-    void play(const std::string& text) {
-        lk::ReplayScript script;
-        lk::ReplayError error;
-        ASSERT_TRUE(lk::parse_replay(text, script, error)) << error.text();
-        auto r = lk::run_replay(script, *session_);
-        ASSERT_TRUE(r.ok()) << r.message;
     }
     lk::World& world() { return session_->world(); }
     lk::Input& input() { return world().input(); }
@@ -84,8 +67,6 @@ protected:
         }
         return around == 4;
     }
-
-    std::unique_ptr<lk::GameSession> session_;
 };
 
 TEST_F(Drag, WithAMouseTheItemStaysUnderThePointer) {
