@@ -44,17 +44,19 @@ async function launch(origin) {
         }
       }).observe(document, {attributes: true, subtree: true, attributeFilter: ['hidden']});
     });
-    // A request asked for before the title was drawn counts, whenever its last byte came.
+    // A request asked for before the title was drawn counts, whenever its last byte came. Counted from its
+    // response: a body the page has read in full may still be reported failed (aborted) or finished late.
     const asked = new Map();
     page.on('request', (request) => { if (!asked.has(request)) asked.set(request, Date.now()); });
     const finished = [];
-    page.on('requestfinished', (request) => {
+    page.on('response', (response) => {
+      const request = response.request();
       if (!/^https?:/.test(request.url())) return;  // the page's own blobs: nothing downloaded
       finished.push({url: request.url(), at: asked.get(request), bytes: sent(request.url())});
     });
     await page.goto(origin + '/index.html?ad-seconds=0');
     await page.waitForFunction(() => window.__lkTold === true, null, {timeout: 30000});
-    await page.waitForTimeout(200);  // the last finished requests are counted
+    await page.waitForTimeout(200);  // the last responses are counted
     const before = finished.filter((f) => f.at <= readyAt).reduce((n, f) => n + f.bytes, 0);
     await context.close();
     return {titleMs, before};

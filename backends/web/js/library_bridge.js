@@ -12,7 +12,7 @@
 // accepts only the listed methods. Names and arguments travel as values, never as script.
 
 mergeInto(LibraryManager.library, {
-  $LKBridge__deps: ['$FS', '$LKPage', '$LKAudio', 'free', 'malloc'],
+  $LKBridge__deps: ['$LKFiles', '$LKPage', '$LKAudio', 'free', 'malloc'],
   $LKBridge__postset: 'LKBridge.listen();',
   $LKBridge: {
     syncing: false,
@@ -176,7 +176,7 @@ mergeInto(LibraryManager.library, {
         return;
       }
       LKBridge.syncing = true;
-      FS.syncfs(false, function(err) {
+      LKFiles.store(function(err) {
         LKBridge.syncing = false;
         if (err) console.warn('the save could not be kept in the browser: ' + (err.message || err));
         if (LKBridge.again) {

@@ -5,7 +5,7 @@
 // script or markup from them.
 
 mergeInto(LibraryManager.library, {
-  $LKPage__deps: ['$FS', '$IDBFS', '$LKAudio', 'free'],
+  $LKPage__deps: ['$LKFiles', '$LKAudio', 'free'],
   $LKPage__postset: 'addOnPreRun(LKPage.prepare);',
   $LKPage: {
     storeOk: false,
@@ -17,30 +17,19 @@ mergeInto(LibraryManager.library, {
       return Module['latchkey'] || {};
     },
 
-    // Runs before main(): content files into the file system, the save folder onto IndexedDB.
+    // Runs before main(): content files into the program's files, the save folder read from IndexedDB.
     prepare: function() {
       var files = Module['latchkeyFiles'] || {};
-      Object.keys(files).forEach(function(path) {
-        var dir = path.substring(0, path.lastIndexOf('/'));
-        if (dir) FS.mkdirTree(dir);
-        FS.writeFile(path, files[path]);
-      });
+      Object.keys(files).forEach(function(path) { LKFiles.put(path, files[path]); });
       delete Module['latchkeyFiles'];
-      FS.mkdirTree('/save');
+      LKFiles.mkdirs('/save');
       if (typeof indexedDB === 'undefined' || !indexedDB) {
         LKPage.storeWhy = 'this browser has no IndexedDB';
         LKPage.report();
         return;
       }
-      try {
-        FS.mount(IDBFS, {}, '/save');
-      } catch (e) {
-        LKPage.storeWhy = String(e);
-        LKPage.report();
-        return;
-      }
       addRunDependency('latchkey-store');
-      FS.syncfs(true, function(err) {
+      LKFiles.load(function(err) {
         if (err) {
           LKPage.storeWhy = String(err && err.message || err);
         } else {
