@@ -90,7 +90,11 @@ void Door_script::press() {
     if (zooming && !::Global::zoom) return;
     if (!Global) Global = items::find_global(world());
     if (!Global) return;
-    if (saw_another_hint != 0) ::Global::seen_arr.set(saw_another_hint);
+    // A clue seen through a door that never counts (the shutters) is saved here, as nothing else
+    // saves after it.
+    if (saw_another_hint != 0 && !::Global::seen_arr[saw_another_hint] &&
+        ::Global::seen_arr.set(saw_another_hint))
+        Global->SaveGame();
     if (iobj_remove != 0) Global->iobj_remove_fun(iobj_remove);
     auto d = door_number();
     if (d ? ::Global::door_arr[*d] : !loop_skew_effect) return;

@@ -131,8 +131,12 @@ bool Inventory_Script::open_container(int item) {
     for (int k = 1; k <= 10; ++k) {
         const auto& list = ::Global::inner_arr[static_cast<std::size_t>(k)];
         if (list.empty() || items::number_in_name(list.front(), 0) != item) continue;
+        // The clues inside are seen as it opens; saved at once, since reading them changes nothing else.
+        bool seen_new = false;
         for (std::size_t i = 1; i < list.size(); ++i)
-            if (auto clue = items::number_in_name(list[i], 0)) ::Global::seen_arr.set(*clue);
+            if (auto clue = items::number_in_name(list[i], 0))
+                if (!::Global::seen_arr[*clue] && ::Global::seen_arr.set(*clue)) seen_new = true;
+        if (seen_new && Global) Global->SaveGame();
         dragging = false;
         ::Global::current_inner_num = k;
         node().set_active(false);

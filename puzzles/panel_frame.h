@@ -163,12 +163,13 @@ protected:
     // its own check.
     bool unsolved_or_skipped() const { return !solved_flag() || skip_solved_; }
 
-    // The solved flag, the save, the extra clue, the item removal, then open_fun after `open_delay`.
+    // The solved flag and the extra clue, the save, the item removal, then open_fun after `open_delay`.
     void run_success_steps(float open_delay) {
         skip_solved_ = false;
         Global::code_arr.set(Global::current_zoom);
-        Global->SaveGame();
+        // The extra clue goes into the same save: a quit before open_fun would lose it.
         if (saw_another_hint != 0) Global::seen_arr.set(saw_another_hint);
+        Global->SaveGame();
         if (!iobj_remove.empty()) Global->iobj_remove_conditions(iobj_conditions, iobj_remove);
         invoke("open_fun", open_delay);
     }
