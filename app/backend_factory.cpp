@@ -28,6 +28,7 @@ std::unique_ptr<Backend> open_drawing(const BackendRequest& r, std::string& erro
     o.data_dir = r.data_dir;
     o.renderer = r.renderer;
     o.raster_cache_dir = r.raster_cache_dir;
+    o.shipped_rasters_dir = r.shipped_rasters_dir;
     o.services = r.services;
     return sdl::make_backend(o, error);
 #elif defined(LATCHKEY_HAVE_WEB)

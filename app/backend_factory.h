@@ -20,6 +20,7 @@ struct BackendRequest {
     std::string data_dir;
     std::string renderer = "software";            // desktop: software | accelerated
     std::string raster_cache_dir;                 // desktop: SVG rasters kept between runs; "" : none
+    std::string shipped_rasters_dir;              // desktop: the first frame's rasters the build made
     std::map<std::string, std::string> services;  // desktop: the build's service settings
 };
 

@@ -86,8 +86,16 @@ int run_game(const Plan& p, std::ostream& out, std::ostream& err) {
     cfg.height = p.file.window_height.value_or(720);
     if (p.file.title) cfg.title = *p.file.title;
     if (p.file.renderer) cfg.renderer = *p.file.renderer;
-    // Tools drawing offscreen leave no cache behind unless the settings ask for one.
-    cfg.raster_cache_dir = p.file.raster_cache.value_or(o.headless ? std::string() : default_cache_dir());
+    // Tools drawing offscreen leave no cache behind unless asked for one.
+    cfg.raster_cache_dir =
+        !o.raster_cache.empty()
+            ? o.raster_cache
+            : p.file.raster_cache.value_or(o.headless ? std::string() : default_cache_dir());
+    // The first frame's rasters the build made, for a window's very first start (docs/command-line.md).
+    if (!o.headless) {
+        if (fs::path exe = executable_dir(); !exe.empty() && is_dir(exe / "rasters"))
+            cfg.shipped_rasters_dir = (exe / "rasters").string();
+    }
 
     std::string platform_name = o.platform ? *o.platform : p.file.platform.value_or("desktop");
     parse_platform(platform_name, cfg.settings.platform);

@@ -52,6 +52,7 @@ GameSession::Start GameSession::create_with_root(const SessionConfig& config, st
     request.data_dir = config.settings.data_dir;
     request.renderer = config.renderer;
     request.raster_cache_dir = config.raster_cache_dir;
+    request.shipped_rasters_dir = config.shipped_rasters_dir;
     request.services = config.settings.services;
     OpenedBackend opened = open_backend(request);
     if (!opened.backend) {

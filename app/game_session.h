@@ -26,6 +26,7 @@ struct SessionConfig {
     std::string title = "Latchkey";
     std::string renderer = "software";  // desktop: software | accelerated
     std::string raster_cache_dir;       // desktop: SVG rasters kept between runs; "" : none
+    std::string shipped_rasters_dir;    // desktop: the first frame's rasters the build made; "" : none
 };
 
 class GameSession final : public ReplayTarget {

@@ -40,6 +40,7 @@ std::string usage_text() {
            "  --pin FILE            with --replay: write the state at each expect as a walkthrough pin\n"
            "  --seconds S           stop after S seconds of game time\n"
            "  --screenshot FILE     write a PNG of the last frame\n"
+           "  --raster-cache DIR    where pictures and texts drawn are kept between runs\n"
            "  --first-frame         quit as soon as the first frame has been drawn\n"
            "  --watch               reload the scene when one of its files changes (desktop)\n"
            "  --help                this text\n"
@@ -124,6 +125,8 @@ OptionsResult parse_options(const std::vector<std::string>& args) {
             good = value(o.pin);
         } else if (name == "--screenshot") {
             good = value(o.screenshot);
+        } else if (name == "--raster-cache") {
+            good = value(o.raster_cache);
         } else if (name == "--platform") {
             good = value(v);
             PlatformId id;

@@ -23,6 +23,7 @@ struct Options {
     std::string pin;  // replay: the walkthrough pin to write (tools/renew_pins.sh)
     std::optional<double> seconds;
     std::string screenshot;
+    std::string raster_cache;  // "" : the settings file's, else the per-user cache (none headless)
     bool first_frame = false;  // quit once the first frame is on screen (start-up timing)
 };
 

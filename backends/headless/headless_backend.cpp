@@ -5,7 +5,10 @@ namespace lk {
 HeadlessBackend::HeadlessBackend(std::string data_dir, std::string content_dir,
                                  std::unique_ptr<Backend> drawing)
     : platform_(std::move(data_dir), std::move(content_dir)), drawing_(std::move(drawing)) {
-    if (drawing_) platform_.use_capture(&drawing_->platform().capture());
+    if (drawing_) {
+        platform_.use_capture(&drawing_->platform().capture());
+        platform_.device_.drawn = &drawing_->platform().device();
+    }
 }
 
 bool HeadlessBackend::begin_frame(World& world) {

@@ -80,6 +80,7 @@ public:
     void set_cursor(const std::string& image, Vec2 hot) override {
         cursor = image;
         cursor_hot_spot = hot;
+        if (drawn) drawn->set_cursor(image, hot);
     }
     Vec2 screen_size() override { return screen; }
     std::string application_id() override { return app_id; }
@@ -97,6 +98,8 @@ public:
     Vec2 cursor_hot_spot;
     Vec2 screen{1600, 720};
     std::string app_id = "com.latchkey.game";
+    // A run that draws makes its cursors as a window does, so their rasters are made alike.
+    Device* drawn = nullptr;
 };
 
 class HeadlessCapture final : public ScreenCapture {

@@ -407,11 +407,12 @@ std::unique_ptr<Desktop> Desktop::create(const DesktopOptions& options, std::str
     impl->state.renderer = impl->renderer.get();
     // A window shows a large new picture rough for a frame rather than waiting for it; what is drawn
     // offscreen (screenshots) is drawn sharp at once.
-    impl->textures = std::make_unique<TextureCache>(impl->renderer.get(), options.content_dir,
-                                                    options.raster_cache_dir, !options.offscreen);
+    impl->textures =
+        std::make_unique<TextureCache>(impl->renderer.get(), options.content_dir, options.raster_cache_dir,
+                                       !options.offscreen, options.shipped_rasters_dir);
     impl->state.textures = impl->textures.get();
-    impl->text =
-        std::make_unique<TextCache>(impl->renderer.get(), options.content_dir, options.raster_cache_dir);
+    impl->text = std::make_unique<TextCache>(impl->renderer.get(), options.content_dir,
+                                             options.raster_cache_dir, options.shipped_rasters_dir);
     impl->painter = std::make_unique<Painter>(impl->renderer.get(), *impl->textures, *impl->text);
     impl->platform = std::make_unique<DesktopPlatform>(impl->state, options.data_dir,
                                                        HouseAdSettings::from(options.services));

@@ -20,6 +20,7 @@ struct DesktopOptions {
     // and costs least where the GPU is emulated); "accelerated": the GPU renderer with vsync.
     std::string renderer = "software";
     std::string raster_cache_dir;                 // SVG rasters kept between runs; "" : none
+    std::string shipped_rasters_dir;              // the first frame's rasters the build made; "" : none
     std::map<std::string, std::string> services;  // the build's service settings (house ads)
 };
 

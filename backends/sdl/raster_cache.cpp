@@ -42,7 +42,8 @@ bool RasterCache::opaque(const SDL_Surface& s) {
     return true;
 }
 
-RasterCache::RasterCache(std::string dir) : dir_(std::move(dir)) {}
+RasterCache::RasterCache(std::string dir, std::string shipped_dir)
+    : dir_(std::move(dir)), shipped_dir_(std::move(shipped_dir)) {}
 
 std::uint64_t RasterCache::key(std::string_view svg) {
     std::uint64_t h = 1469598103934665603ull;  // FNV-1a
@@ -53,19 +54,30 @@ std::uint64_t RasterCache::key(std::string_view svg) {
     return h;
 }
 
-std::string RasterCache::path(std::string_view svg, int width) const {
+std::string RasterCache::path_in(const std::string& dir, std::string_view svg, int width) {
     char name[48];
     std::snprintf(name, sizeof name, "%016llx-%d.raster", static_cast<unsigned long long>(key(svg)), width);
-    return (std::filesystem::path(dir_) / name).string();
+    return (std::filesystem::path(dir) / name).string();
+}
+
+std::string RasterCache::path(std::string_view svg, int width) const {
+    return path_in(dir_, svg, width);
 }
 
 RasterCache::File RasterCache::open(std::string_view svg, int width, int height, Header& h) const {
+    File in = open_in(dir_, svg, width, height, h);
+    if (!in) in = open_in(shipped_dir_, svg, width, height, h);
+    return in;
+}
+
+RasterCache::File RasterCache::open_in(const std::string& dir, std::string_view svg, int width, int height,
+                                       Header& h) const {
     // Without a size there is nothing to hold the file's against.
-    if (!enabled() || width <= 0 || height <= 0) return {nullptr, &std::fclose};
+    if (dir.empty() || width <= 0 || height <= 0) return {nullptr, &std::fclose};
     // The largest entry the header may claim; anything at the name but a regular file is a miss.
     constexpr std::uint64_t kMaxFile = sizeof(Header) + std::uint64_t{kMaxSide} * kMaxSide * 4;
     std::string why;
-    File in = open_regular_file(path(svg, width), kMaxFile, why);
+    File in = open_regular_file(path_in(dir, svg, width), kMaxFile, why);
     if (!in) return in;
     h = Header{};
     if (std::fread(&h, sizeof h, 1, in.get()) != 1 || h.magic != kMagic || h.version != kVersion ||
@@ -77,10 +89,17 @@ RasterCache::File RasterCache::open(std::string_view svg, int width, int height,
 }
 
 RasterCache::File RasterCache::open_block(std::string_view text_key, Header& h) const {
-    if (!enabled()) return {nullptr, &std::fclose};
+    File in = open_block_in(dir_, text_key, h);
+    if (!in) in = open_block_in(shipped_dir_, text_key, h);
+    return in;
+}
+
+RasterCache::File RasterCache::open_block_in(const std::string& dir, std::string_view text_key,
+                                             Header& h) const {
+    if (dir.empty()) return {nullptr, &std::fclose};
     constexpr std::uint64_t kMaxFile = sizeof(Header) + kMaxBlockPixels * 4;
     std::string why;
-    File in = open_regular_file(path(text_key, 0), kMaxFile, why);
+    File in = open_regular_file(path_in(dir, text_key, 0), kMaxFile, why);
     if (!in) return in;
     h = Header{};
     // No size is asked for a text block, so its size is held to what a block can be.
@@ -169,7 +188,7 @@ bool RasterCache::store(std::string_view svg, int width, SDL_Surface& pixels) co
 
 bool RasterCache::write(const std::string& final_path, std::string_view entry_key,
                         SDL_Surface& pixels) const {
-    if (!enabled() || SDL_BYTESPERPIXEL(pixels.format->format) != 4) return false;
+    if (dir_.empty() || SDL_BYTESPERPIXEL(pixels.format->format) != 4) return false;
     std::error_code ec;
     std::filesystem::create_directories(dir_, ec);
     // Each writer its own temporary name, so two runs never rename each other's half-written file.

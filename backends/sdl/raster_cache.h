@@ -1,6 +1,8 @@
 #pragma once
 // Rasterised SVGs kept on disk between runs, keyed by the file's bytes and the width drawn, so a
 // start-up draws its first frame without rasterising again. A damaged or foreign entry is ignored.
+// Beside the player's own folder there may be the rasters the build made of the first frame, read
+// when the own folder has none and never written, so a very first start reads rather than rasterises.
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -13,8 +15,9 @@ namespace lk::sdl {
 
 class RasterCache {
 public:
-    explicit RasterCache(std::string dir);  // "" : no cache, every lookup misses
-    bool enabled() const { return !dir_.empty(); }
+    // "" : none; with neither folder every lookup misses.
+    explicit RasterCache(std::string dir, std::string shipped_dir = {});
+    bool enabled() const { return !dir_.empty() || !shipped_dir_.empty(); }
 
     // The entry for `svg` rasterised `width` x `height`; any other size under its name is a miss.
     SurfacePtr load(std::string_view svg, int width, int height) const;
@@ -35,18 +38,22 @@ public:
     static constexpr std::uint64_t kMaxBlockPixels = std::uint64_t{1} << 22;
 
     static std::uint64_t key(std::string_view svg);
-    std::string path(std::string_view svg, int width) const;
+    std::string path(std::string_view svg, int width) const;  // in the own folder
+    static std::string path_in(const std::string& dir, std::string_view svg, int width);
 
 private:
     struct Header;
     using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
     // The entry for `svg` at `width`, positioned after a header that matches; null on a miss.
     File open(std::string_view svg, int width, int height, Header& h) const;
+    File open_in(const std::string& dir, std::string_view svg, int width, int height, Header& h) const;
     File open_block(std::string_view text_key, Header& h) const;
+    File open_block_in(const std::string& dir, std::string_view text_key, Header& h) const;
     static TexturePtr read_texture(SDL_Renderer* renderer, std::FILE* in, const Header& h);
     bool write(const std::string& final_path, std::string_view entry_key, SDL_Surface& pixels) const;
 
     std::string dir_;
+    std::string shipped_dir_;
 };
 
 }  // namespace lk::sdl

@@ -47,8 +47,11 @@ SurfacePtr draw_lines(TTF_Font* f, const TextLayout& l, int align) {
 
 }  // namespace
 
-TextCache::TextCache(SDL_Renderer* renderer, std::string content_dir, std::string raster_cache_dir)
-    : renderer_(renderer), content_dir_(std::move(content_dir)), disk_(std::move(raster_cache_dir)) {}
+TextCache::TextCache(SDL_Renderer* renderer, std::string content_dir, std::string raster_cache_dir,
+                     std::string shipped_rasters_dir)
+    : renderer_(renderer),
+      content_dir_(std::move(content_dir)),
+      disk_(std::move(raster_cache_dir), std::move(shipped_rasters_dir)) {}
 
 std::string TextCache::disk_key(std::string_view text, int px, bool bold, int wrap_px, int align) const {
     // Everything that shapes the pixels: the font file as it is now, the size, the wrap, the text.

@@ -22,7 +22,8 @@ constexpr std::size_t kFontFileMaxBytes = std::size_t{32} << 20;
 class TextCache {
 public:
     // `raster_cache_dir` keeps the first frame's texts between runs ("" : none).
-    TextCache(SDL_Renderer* renderer, std::string content_dir, std::string raster_cache_dir = {});
+    TextCache(SDL_Renderer* renderer, std::string content_dir, std::string raster_cache_dir = {},
+              std::string shipped_rasters_dir = {});
 
     struct Block {
         SDL_Texture* texture = nullptr;

@@ -98,10 +98,10 @@ TexturePtr texture_of(SDL_Renderer* renderer, SDL_Surface& pixels) {
 }  // namespace
 
 TextureCache::TextureCache(SDL_Renderer* renderer, std::string content_dir, std::string raster_cache_dir,
-                           bool rough_first)
+                           bool rough_first, std::string shipped_rasters_dir)
     : renderer_(renderer),
       content_dir_(std::move(content_dir)),
-      disk_(std::move(raster_cache_dir)),
+      disk_(std::move(raster_cache_dir), std::move(shipped_rasters_dir)),
       rough_first_(rough_first) {}
 
 std::string TextureCache::resolve(const std::string& image) const {

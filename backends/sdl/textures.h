@@ -14,10 +14,11 @@ namespace lk::sdl {
 
 class TextureCache {
 public:
-    // `raster_cache_dir` keeps SVG rasters between runs ("" : none). With `rough_first`, a large SVG not
-    // rasterised before is first shown from a raster of half its width; sharpen_one makes the full ones.
+    // `raster_cache_dir` keeps SVG rasters between runs ("" : none), `shipped_rasters_dir` holds the
+    // ones the build made. With `rough_first`, a large SVG not rasterised before is first shown from a
+    // raster of half its width; sharpen_one makes the full ones.
     TextureCache(SDL_Renderer* renderer, std::string content_dir, std::string raster_cache_dir = {},
-                 bool rough_first = false);
+                 bool rough_first = false, std::string shipped_rasters_dir = {});
 
     // The texture to draw `image` with at about w x h pixels; null when it cannot be loaded.
     SDL_Texture* get(const std::string& image, float w, float h);

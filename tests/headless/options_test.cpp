@@ -43,11 +43,12 @@ TEST(Options, GoodCommandLines) {
              EXPECT_EQ(*o.platform, "android");
              EXPECT_TRUE(o.package_build);
          }},
-        {{"--platform", "web", "--screenshot", "out.png", "--content", "c"},
+        {{"--platform", "web", "--screenshot", "out.png", "--content", "c", "--raster-cache=r"},
          [](const Options& o) {
              EXPECT_EQ(*o.platform, "web");
              EXPECT_EQ(o.screenshot, "out.png");
              EXPECT_EQ(o.content_dir, "c");
+             EXPECT_EQ(o.raster_cache, "r");
          }},
         {{"--seconds", "0"}, [](const Options& o) { EXPECT_DOUBLE_EQ(*o.seconds, 0); }},
         {{"check"},

@@ -159,6 +159,51 @@ TEST(RasterCache, LoadsAsATextureStripByStrip) {
     EXPECT_FALSE(cache.load_texture(renderer.get(), svg, 4, h)) << "another width";
 }
 
+// The build's rasters are read where the player's own folder has none, checked as the own ones are,
+// and never written: what a start makes goes to the own folder.
+TEST(RasterCache, TheBuildsRastersAreReadWhenTheOwnFolderHasNone) {
+    const std::string own = test::temp_path("rasters_own"), shipped = test::temp_path("rasters_built");
+    std::filesystem::remove_all(own);
+    std::filesystem::remove_all(shipped);
+    const std::string svg = R"(<svg width="2" height="1"><rect width="2" height="1" fill="red"/></svg>)";
+    auto filled = [](Uint32 pixel) {
+        sdl::SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, 2, 1, 32, sdl::RasterCache::kTextureFormat));
+        static_cast<Uint32*>(s->pixels)[0] = static_cast<Uint32*>(s->pixels)[1] = pixel;
+        return s;
+    };
+    auto first_pixel = [](const sdl::SurfacePtr& s) { return s ? static_cast<Uint32*>(s->pixels)[0] : 0u; };
+    ASSERT_TRUE(sdl::RasterCache(shipped).store(svg, 2, *filled(0xFF0000FFu)));
+    ASSERT_TRUE(sdl::RasterCache(shipped).store_block("text\nblock", *filled(0x80FFFFFFu)));
+
+    sdl::RasterCache cache(own, shipped);
+    EXPECT_EQ(first_pixel(cache.load(svg, 2, 1)), 0xFF0000FFu) << "the build's, the own folder having none";
+    sdl::SurfacePtr target(SDL_CreateRGBSurfaceWithFormat(0, 2, 1, 32, SDL_PIXELFORMAT_ARGB8888));
+    std::unique_ptr<SDL_Renderer, void (*)(SDL_Renderer*)> renderer(SDL_CreateSoftwareRenderer(target.get()),
+                                                                    &SDL_DestroyRenderer);
+    ASSERT_TRUE(renderer);
+    int w = 0, h = 0;
+    EXPECT_TRUE(cache.load_block(renderer.get(), "text\nblock", w, h)) << "a text block the same";
+    EXPECT_EQ(w * 10 + h, 21);
+    EXPECT_FALSE(cache.load(svg, 4, 2)) << "another width is no entry there either";
+    EXPECT_FALSE(std::filesystem::exists(own)) << "reading made nothing";
+
+    ASSERT_TRUE(cache.store(svg, 2, *filled(0xFF00FF00u)));
+    EXPECT_EQ(first_pixel(cache.load(svg, 2, 1)), 0xFF00FF00u) << "the own entry comes first";
+    EXPECT_EQ(first_pixel(sdl::RasterCache(shipped).load(svg, 2, 1)), 0xFF0000FFu) << "the build's untouched";
+
+    // A damaged entry of the build's is a miss like any other.
+    const std::string other = R"(<svg width="2" height="1"/>)";
+    ASSERT_TRUE(sdl::RasterCache(shipped).store(other, 2, *filled(1)));
+    std::filesystem::resize_file(sdl::RasterCache(shipped).path(other, 2), 10);
+    EXPECT_FALSE(cache.load(other, 2, 1));
+
+    // With no folder of its own nothing is kept, and the build's are still read.
+    sdl::RasterCache read_only("", shipped);
+    EXPECT_TRUE(read_only.enabled());
+    EXPECT_FALSE(read_only.store(other, 2, *filled(2)));
+    EXPECT_EQ(first_pixel(read_only.load(svg, 2, 1)), 0xFF0000FFu);
+}
+
 // A warm start reads every shipped picture from the cache: the size the rasteriser made is the size
 // the entry is looked for at, at every width a picture is drawn. Each entry read back is painted over
 // first, so only a hit gives its colour.
