@@ -66,6 +66,7 @@ struct Scan {
     Page page;
     bool side_menu = false;  // scanning the side menu
     std::vector<TapTarget> out;
+    lk::Node* cover = nullptr;  // the last panel shown over the title page
 
     // What a tap on this node would do now, if anything.
     bool classify(lk::Node& n, TapKind& kind) const {
@@ -79,8 +80,8 @@ struct Scan {
             return kind = TapKind::button, b->interactable && (!side_menu || Global::mouse_enabled);
         if (n.tag == "Finish")
             return kind = TapKind::target, held_item != 0 && Inventory_Script::drop_fits(n, held_item);
-        // The title page and the puzzles read the pointer themselves: any other box there is theirs.
-        if (page == Page::title) return kind = TapKind::button, true;
+        // Any other box on the title page is a panel that keeps presses from what it covers.
+        if (page == Page::title) return false;
         return kind = TapKind::piece, page == Page::close_up && Global::mouse_enabled;
     }
 
@@ -93,7 +94,10 @@ struct Scan {
 
     void add(lk::Node& n, lk::BoxCollider& c) {
         TapKind kind;
-        if (!classify(n, kind)) return;
+        if (!classify(n, kind)) {
+            if (page == Page::title && !n.get<lk::Button>() && !n.get<Click_fun>()) cover = &n;
+            return;
+        }
         TapTarget t{&n, kind, {}, box_half_size(c)};
         // A drop is found by overlap, not by the point query: a target needs no free point.
         if (kind == TapKind::target)
@@ -127,6 +131,9 @@ std::vector<TapTarget> tap_targets(lk::World& world, int held_item) {
     if (shown(title)) {
         scan.page = Page::title;
         scan.visit(*title);
+        // Only the buttons of the panel on top: those it covers are not the page the player reads.
+        if (lk::Node* cover = scan.cover)
+            std::erase_if(scan.out, [&](const TapTarget& t) { return !t.node->is_descendant_of(*cover); });
     } else if (!shown(view)) {
         // A popup hides the play screen: its own buttons are all there is.
         scan.page = Page::popup;

@@ -33,8 +33,15 @@ std::string read_file(const std::string& path) {
 class Aids : public ::testing::Test {
 protected:
     void start(const std::string& markers_setting = "") {
+        open(markers_setting);
+        if (HasFatalFailure()) return;
+        play("wait 0.1\ntap Title/Play_Page/New\ntap Title/inst/Start\nwait 0.3\nexpect active Bg1=true");
+    }
+    // The game at its title page, as a start of the program shows it; `again` keeps the data folder.
+    void open(const std::string& markers_setting = "", bool again = false) {
+        session_.reset();
         lk::test::fresh_process();
-        data_ = lk::test::fresh_temp_dir("aids");
+        if (!again) data_ = lk::test::fresh_temp_dir("aids");
         lk::SessionConfig cfg;
         cfg.content_dir = kContent;
         cfg.scene_path = kContent + "/scenes/main.json";
@@ -44,7 +51,6 @@ protected:
         auto s = lk::GameSession::create(cfg);
         ASSERT_TRUE(s.session) << (s.errors.empty() ? "" : s.errors[0]);
         session_ = std::move(s.session);
-        play("wait 0.1\ntap Title/Play_Page/New\ntap Title/inst/Start\nwait 0.3\nexpect active Bg1=true");
     }
     void play(const std::string& text) {
         lk::ReplayScript script;
@@ -134,6 +140,25 @@ TEST_F(Aids, APickedItemMarksOnlyTheTargetsItFits) {
     EXPECT_NE(probe("aids.markers").find("Bg1/board1"), std::string::npos);
     in.pointer_up(in.to_window(icon->position().xy()));
     play("key-up h\nwait 0.1\nexpect hit_arr[1]=false");
+}
+
+// A panel over the title page only keeps presses from what is under it: Tab walks the buttons of
+// the page on top, never the panel itself nor the buttons it covers.
+TEST_F(Aids, TabOnTheTitlePageWalksTheButtonsOnTop) {
+    open();
+    play("wait 0.1\nexpect aids.targets=Title/Play_Page/New\nkey tab\nkey enter\nwait 0.3");
+    play("expect active Title/inst=true\nexpect aids.targets=Title/inst/Start");
+    play("key tab\nexpect aids.focus=Title/inst/Start\nkey enter\nwait 0.3\nexpect active Bg1=true");
+    play("tap Bg1/obj1\nwait 1.5");
+
+    open("", true);
+    play(
+        "wait 0.1\nexpect aids.targets=Title/Play_Page/New,Title/Play_Page/Resume\nkey tab\nkey enter\nwait "
+        "0.3");
+    play("expect active Title/Play_Page/Alert=true");
+    play("expect aids.targets=Title/Play_Page/Alert/Yes,Title/Play_Page/Alert/No");
+    play("key tab\nkey tab\nexpect aids.focus=Title/Play_Page/Alert/No\nkey enter\nwait 0.3");
+    play("expect active Title/Play_Page/Alert=false\nexpect inv_arr=0,0,0,0,0,1");
 }
 
 TEST_F(Aids, TheSettingTurnsMarkersOffAndKeysStillPlay) {
