@@ -24,7 +24,13 @@
 #include "platform/render/camera.h"
 #include "rooms/url_opener.h"
 
-extern "C" void lk_page_fail(const char* message);
+extern "C" {
+void lk_page_fail(const char* message);
+// The page calls lk_web_frame once per animation frame of the browser from lk_page_frames on, until
+// lk_page_stop_frames (the toolchain's own main loop brings a large part of its browser library along).
+void lk_page_frames();
+void lk_page_stop_frames();
+}
 
 namespace {
 
@@ -58,7 +64,17 @@ lk::web::WebBackend& backend() {
     return *lk::web::WebBackend::current();
 }
 
-void animation_frame() {
+// Text answers to the page's tests live until the next call.
+std::string g_answer;
+std::string g_http_answer;
+
+}  // namespace
+
+extern "C" {
+
+// One frame of the world, called by the page once per animation frame.
+EMSCRIPTEN_KEEPALIVE void lk_web_frame() {
+    if (!g_session) return;
     double now = emscripten_get_now();
     double dt = g_last_ms > 0 ? (now - g_last_ms) / 1000 : 0;
     g_last_ms = now;
@@ -68,18 +84,10 @@ void animation_frame() {
     g_session->frame(static_cast<float>(std::clamp(dt, 0.0, kMaxFrameSeconds)));
     g_host_warnings.flush();
     if (!g_session->running()) {
-        emscripten_cancel_main_loop();
+        lk_page_stop_frames();
         fail("The game has ended. Reload the page to play again.");
     }
 }
-
-// Text answers to the page's tests live until the next call.
-std::string g_answer;
-std::string g_http_answer;
-
-}  // namespace
-
-extern "C" {
 
 // The value of a field the replay's expect reads ("current_bg", "inv_arr", "active Bg1"); "" when unknown.
 EMSCRIPTEN_KEEPALIVE const char* lk_web_probe(const char* field) {
@@ -146,7 +154,7 @@ EMSCRIPTEN_KEEPALIVE const char* lk_web_http_answer() {
 
 // Another tab took the game over: this one runs no more frames.
 EMSCRIPTEN_KEEPALIVE void lk_web_stop() {
-    emscripten_cancel_main_loop();
+    lk_page_stop_frames();
 }
 
 // Runs an operation of a component on the node at `path` ("testing/Dialogs", "OnDatePicker") as a button
@@ -215,6 +223,6 @@ int main() {
     backend().on_host_call([](const lk::web::HostCall& c) {
         outreach::call_from_host(g_session->world(), c.method, c.argument, c.has_argument, &g_host_warnings);
     });
-    emscripten_set_main_loop(animation_frame, 0, false);
+    lk_page_frames();
     return 0;
 }

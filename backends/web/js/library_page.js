@@ -12,6 +12,7 @@ mergeInto(LibraryManager.library, {
     storeWhy: '',
     pointerId: null,
     stopped: false,  // the game went on in another tab: input here is no longer the game's
+    frames: 0,  // the running frame loop's number
 
     settings: function() {
       return Module['latchkey'] || {};
@@ -518,6 +519,23 @@ mergeInto(LibraryManager.library, {
       var cb = Module['latchkeyReady'];
       if (cb) cb();
     });
+  },
+
+  // One frame of the game per animation frame of the browser; a frame that fails ends them, as one after
+  // lk_page_stop_frames does.
+  lk_page_frames__deps: ['$LKPage'],
+  lk_page_frames: function() {
+    var loop = ++LKPage.frames;
+    var next = function() {
+      if (loop !== LKPage.frames || ABORT) return;
+      _lk_web_frame();
+      requestAnimationFrame(next);
+    };
+    requestAnimationFrame(next);
+  },
+  lk_page_stop_frames__deps: ['$LKPage'],
+  lk_page_stop_frames: function() {
+    ++LKPage.frames;
   },
 
   lk_page_fail: function(messagePtr) {
