@@ -1,5 +1,8 @@
 #include "outreach/nimbus_ads.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "core/global.h"
 #include "platform/core/node.h"
 #include "platform/core/world.h"
@@ -190,7 +193,9 @@ void NimbusAds::play_alert() {
 }
 
 void NimbusAds::Reward_climed() {
-    Global::Coins += kRewardCoins;
+    // The purse may already be near full (a host's android_coin_update, a save): it stops at the top.
+    constexpr std::int32_t kFull = std::numeric_limits<std::int32_t>::max();
+    Global::Coins = Global::Coins > kFull - kRewardCoins ? kFull : Global::Coins + kRewardCoins;
     if (Global)
         Global->coin_update();
     else

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <thread>
 
 #include "outreach_fixture.h"
@@ -120,6 +122,22 @@ TEST_F(AdManager, RewardedRequestsTakeTheNetworkTheFlagsAndLoadsAllow) {
             EXPECT_FALSE(alert_playing());
         }
         EXPECT_EQ(Global::Coins, c.coins);
+    }
+}
+
+// A host may set the purse to anything (android_coin_update), and a save may hold it: a reward on a
+// nearly full purse fills it, never wraps it round to a debt.
+TEST_F(AdManager, ARewardOnANearlyFullPurseFillsItToTheTop) {
+    constexpr std::int32_t kFull = std::numeric_limits<std::int32_t>::max();
+    for (std::int32_t before : {kFull - 5, kFull}) {
+        SCOPED_TRACE(before);
+        restart();
+        start();
+        Global::main_RV_admob = true;
+        Global::Coins = before;
+        g->ShowRewardedAds();
+        run_for(0.1f);
+        EXPECT_EQ(Global::Coins, kFull);
     }
 }
 
