@@ -21,6 +21,15 @@ constexpr std::uint32_t kVersion = 2;  // 2: flags
 constexpr std::uint32_t kOpaque = 1;   // no see-through pixel: drawn by a plain copy
 constexpr int kMaxSide = 8192;
 
+// A pixel format SDL names whose pixels are four whole bytes, as every build kept its rasters in. Any
+// other word (its bytes-per-pixel field says 4, its bits say less) would size a surface's rows apart
+// from the rows read into it.
+bool four_byte_format(std::uint32_t format) {
+    return !SDL_ISPIXELFORMAT_FOURCC(format) && SDL_BYTESPERPIXEL(format) == 4 &&
+           SDL_BITSPERPIXEL(format) >= 24 &&
+           std::strcmp(SDL_GetPixelFormatName(format), "SDL_PIXELFORMAT_UNKNOWN") != 0;
+}
+
 }  // namespace
 
 struct RasterCache::Header {
@@ -83,7 +92,7 @@ RasterCache::File RasterCache::open_in(const std::string& dir, std::string_view 
     if (std::fread(&h, sizeof h, 1, in.get()) != 1 || h.magic != kMagic || h.version != kVersion ||
         h.key != key(svg) || h.width != static_cast<std::uint32_t>(width) ||
         h.height != static_cast<std::uint32_t>(height) || h.width > kMaxSide || h.height > kMaxSide ||
-        SDL_BYTESPERPIXEL(h.format) != 4)
+        !four_byte_format(h.format))
         in.reset();
     return in;
 }

@@ -114,6 +114,46 @@ TEST(RasterCache, KeepsPixelsAndIgnoresDamagedOrForeignFiles) {
     EXPECT_FALSE(none.load(svg, 4, 2));
 }
 
+// The header's pixel format is a word anything may have written: only a format of four whole bytes a
+// pixel reads, so the rows made for the picture are the rows read from the file.
+TEST(RasterCache, AnEntryOfAFormatThatIsNoFourBytePictureIsAMiss) {
+    std::string dir = test::temp_path("rasters_format");
+    std::filesystem::remove_all(dir);
+    sdl::RasterCache cache(dir);
+    const std::string svg = R"(<svg width="8" height="6"/>)";
+    sdl::SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, 8, 6, 32, sdl::RasterCache::kTextureFormat));
+    ASSERT_TRUE(s);
+    struct Case {
+        Uint32 format;
+        bool read;
+    };
+    const Case cases[] = {
+        {SDL_PIXELFORMAT_ARGB8888, true},
+        {SDL_PIXELFORMAT_ABGR8888, true},              // an older build kept them so
+        {SDL_PIXELFORMAT_RGB888, true},                // four bytes, 24 bits of them
+        {SDL_PIXELFORMAT_ARGB8888 & ~0xff00u, false},  // four bytes a pixel, no bits: rows of nothing
+        {(SDL_PIXELFORMAT_ARGB8888 & ~0xff00u) | 0x0800u, false},  // 8 bits in four bytes
+        {0x00002004u, false},                                      // no type, no layout
+        {0xffffff04u, false},
+    };
+    const std::string path = cache.path(svg, 8);
+    constexpr std::streamoff kFormatAt = 16;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        ASSERT_TRUE(cache.store(svg, 8, *s));
+        {
+            std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(kFormatAt);
+            f.write(reinterpret_cast<const char*>(&c.format), sizeof c.format);
+        }
+        sdl::SurfacePtr back = cache.load(svg, 8, 6);
+        EXPECT_EQ(back != nullptr, c.read);
+        if (back) {
+            EXPECT_EQ(back->pitch, 8 * 4);
+        }
+    }
+}
+
 // A start-up reads its rasters straight into textures, a strip of rows at a time, converting to the
 // renderer's format: the colours come through and a damaged file is still a miss.
 TEST(RasterCache, LoadsAsATextureStripByStrip) {
