@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "platform/files/bounded_file.h"
 #include "platform/log/log.h"
@@ -31,7 +33,35 @@ struct WavDeleter {
     void operator()(Uint8* p) const { SDL_FreeWAV(p); }
 };
 
+std::uint32_t read_u32(const std::string& bytes, std::size_t at) {
+    return std::uint32_t{static_cast<unsigned char>(bytes[at])} |
+           std::uint32_t{static_cast<unsigned char>(bytes[at + 1])} << 8 |
+           std::uint32_t{static_cast<unsigned char>(bytes[at + 2])} << 16 |
+           std::uint32_t{static_cast<unsigned char>(bytes[at + 3])} << 24;
+}
+
+void write_u32(std::string& bytes, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xff);
+}
+
 }  // namespace
+
+void cut_chunks_to_file(std::string& wav) {
+    constexpr std::size_t kChunkHeader = 8, kRiffHeader = 12;
+    if (wav.size() < kRiffHeader || wav.compare(0, 4, "RIFF") != 0) return;
+    if (read_u32(wav, 4) > wav.size() - kChunkHeader)
+        write_u32(wav, 4, static_cast<std::uint32_t>(wav.size() - kChunkHeader));
+    for (std::size_t at = kRiffHeader; at + kChunkHeader <= wav.size();) {
+        const std::size_t left = wav.size() - at - kChunkHeader;
+        std::size_t length = read_u32(wav, at + 4);
+        if (length > left) {
+            length = left;
+            write_u32(wav, at + 4, static_cast<std::uint32_t>(length));
+        }
+        at += kChunkHeader + length + (length & 1);  // chunks start on even bytes
+    }
+}
 
 MixerAudio::MixerAudio(std::string content_dir, bool device)
     : content_dir_(std::move(content_dir)), want_device_(device) {
@@ -120,6 +150,7 @@ std::shared_ptr<const MixerAudio::Clip> MixerAudio::clip(const std::string& name
     // Only a regular file within the limit: a FIFO in the content folder would hold the frame for ever.
     std::string file, why;
     if (!read_bounded_file(p.string(), kSoundFileMaxBytes, file, why)) return fail(why);
+    cut_chunks_to_file(file);
     SDL_AudioSpec format{};
     Uint8* raw = nullptr;
     Uint32 length = 0;

@@ -22,6 +22,10 @@ namespace lk::sdl {
 constexpr std::size_t kSoundFileMaxBytes = std::size_t{16} << 20;
 constexpr std::uint64_t kClipMaxBytes = std::uint64_t{64} << 20;
 
+// SDL's WAV reader allocates what a chunk's header claims before it reads: each chunk of a RIFF file
+// (and the RIFF size) is cut to the bytes the file holds, which is all any reader gets of it.
+void cut_chunks_to_file(std::string& wav);
+
 class MixerAudio final : public AudioDevice {
 public:
     // `device` false: no device is opened and mix() is pulled by hand (tests).

@@ -2,12 +2,15 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "backends/sdl/services.h"
 #include "desktop_fixture.h"
+#include "memory_fence.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 
@@ -487,6 +490,53 @@ TEST(MixerAudio, SoundsThatAreNoSmallRegularFileOrTooLongAreRefusedWithTheReason
                             l.text.find(c.why) != std::string::npos);
         EXPECT_TRUE(said) << c.path << ": " << c.why;
     }
+}
+
+// A chunk's header may claim more than the file holds (a file cut short, or made to): the sound plays
+// what is there, and nothing the size of the claim is allocated for it.
+TEST(MixerAudio, AChunkClaimingMoreThanTheFileHoldsPlaysWhatIsThere) {
+    constexpr int kFrames = 2205;
+    const std::string whole = write_tone("claims_whole.wav", 22050, kFrames);
+    std::string bytes;
+    {
+        std::ifstream in(whole, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_EQ(bytes.compare(36, 4, "data"), 0);
+    auto put = [](std::string& b, std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    struct Case {
+        const char* name;
+        std::size_t at;  // the length word changed
+        std::uint32_t claim;
+    };
+    const Case cases[] = {{"data of 2 GiB", 40, 0x80000190u},
+                          {"data of 4 GiB", 40, 0xffffffffu},
+                          {"RIFF and data of 4 GiB", 4, 0xffffffffu}};
+    auto sink = std::make_shared<RecordingLogSink>();
+    log::set_sink(sink);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string b = bytes;
+        put(b, c.at, c.claim);
+        if (c.at == 4) put(b, 40, c.claim);
+        const std::string path = temp_path("claims.wav");
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(b.data(), static_cast<std::streamsize>(b.size()));
+        sdl::MixerAudio audio("", /*device=*/false);
+        {
+            test::MemoryFence fence(std::size_t{256} << 20);
+            audio.play(1, path, 1, 1, false);
+        }
+        ASSERT_TRUE(audio.playing(1));
+        // 22.05 kHz played at 44.1: twice the frames.
+        int n = frames_until_done(audio, 1, 1000000);
+        EXPECT_GE(n, 2 * kFrames);
+        EXPECT_LT(n, 2 * kFrames + 128);
+    }
+    log::set_sink(nullptr);
 }
 
 TEST(MixerAudio, OpensTheDummyDeviceAndPlays) {
