@@ -9,7 +9,8 @@ cd "$(dirname "$0")/../.."
 out="${FUZZ_BUILD:-build-asan}"
 seconds="${FUZZ_SECONDS:-20}"
 jobs="${JOBS:-$(nproc)}"
-targets=(save_reader scene_loader replay_parser remote_table scene_play picture_decoder settings_file)
+targets=(save_reader scene_loader replay_parser remote_table scene_play picture_decoder settings_file host_calls
+  raster_cache sound_file)
 bash tools/ci/asan_tree.sh "$out" "${targets[@]/#/fuzz_}"
 for t in "${targets[@]}"; do
   if compgen -G "fuzz/regressions/$t/*" >/dev/null; then
@@ -23,8 +24,8 @@ fuzz_one() {
   local t=$1 work="$out/corpus-$1"
   # New inputs go to a scratch corpus: the seeds in the repository stay as they are.
   rm -rf "$work" && mkdir -p "$work"
-  if "$out/fuzz/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \
-      -artifact_prefix="$out/$t-" "$work" "fuzz/corpus/$t" 2>"$out/$t.log"; then
+  if "$out/fuzz/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+      -print_final_stats=1 -artifact_prefix="$out/$t-" "$work" "fuzz/corpus/$t" 2>"$out/$t.log"; then
     echo "fuzz: $t $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$out/$t.log" | grep -o '[0-9]*$') runs, no finding"
   else
     tail -40 "$out/$t.log"
