@@ -175,6 +175,10 @@ std::shared_ptr<const MixerAudio::Clip> MixerAudio::clip(const std::string& name
     std::size_t bytes = cvt.needed ? static_cast<std::size_t>(cvt.len_cvt) : length;
     c->frames.resize(bytes / sizeof(float) / 2 * 2);
     std::copy_n(buffer.data(), c->frames.size() * sizeof(float), reinterpret_cast<Uint8*>(c->frames.data()));
+    // A float file may hold any bits: one NaN or infinity would poison every voice mixed with it, and a
+    // huge sample overflows between neighbours, so samples are kept within what the device plays.
+    for (float& f : c->frames)
+        f = std::isfinite(f) ? std::clamp(f, -1.0f, 1.0f) : 0.0f;
     return clips_.emplace(name, std::move(c)).first->second;
 }
 

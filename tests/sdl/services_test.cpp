@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "backends/sdl/services.h"
 #include "desktop_fixture.h"
@@ -537,6 +538,53 @@ TEST(MixerAudio, AChunkClaimingMoreThanTheFileHoldsPlaysWhatIsThere) {
         EXPECT_LT(n, 2 * kFrames + 128);
     }
     log::set_sink(nullptr);
+}
+
+// Float samples are any 32 bits: a NaN or an infinity in one clip must not reach the device nor
+// poison the voices mixed with it, and huge ones play as the loudest sound.
+TEST(MixerAudio, FloatSamplesOutsideWhatPlaysAreKeptWithinIt) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> samples = {nan, inf, -inf, 1e38f, -1e38f, 5, -5, 0.25f};
+    std::string data;
+    for (int repeat = 0; repeat < 64; ++repeat)
+        for (float f : samples)
+            data.append(reinterpret_cast<const char*>(&f), sizeof f);
+    std::string wav = "RIFF";
+    auto u32 = [&](std::uint32_t v) { wav.append(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { wav.append(reinterpret_cast<const char*>(&v), 2); };
+    u32(static_cast<std::uint32_t>(36 + data.size()));
+    wav += "WAVEfmt ";
+    u32(16);
+    u16(3);  // IEEE float
+    u16(1);
+    u32(sdl::MixerAudio::kRate);
+    u32(sdl::MixerAudio::kRate * 4);
+    u16(4);
+    u16(32);
+    wav += "data";
+    u32(static_cast<std::uint32_t>(data.size()));
+    wav += data;
+    const std::string path = temp_path("odd_floats.wav");
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(wav.data(), static_cast<std::streamsize>(wav.size()));
+    const std::string tone = write_tone("beside_odd_floats.wav", sdl::MixerAudio::kRate, 4410);
+
+    sdl::MixerAudio alone("", /*device=*/false), both("", /*device=*/false);
+    alone.play(2, tone, 0.5f, 1, false);
+    both.play(1, path, 1, 1.3f, true);  // between the samples too
+    both.play(2, tone, 0.5f, 1, false);
+    ASSERT_TRUE(both.playing(1));
+    std::vector<float> a(2 * 256), b(2 * 256);
+    alone.mix(a.data(), 256);
+    both.mix(b.data(), 256);
+    bool loudest = false;
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        ASSERT_TRUE(std::isfinite(b[i])) << i;
+        EXPECT_LE(std::abs(b[i]), 1.0f) << i;
+        loudest = loudest || std::abs(b[i]) == 1.0f;
+    }
+    EXPECT_TRUE(loudest) << "a huge sample plays at full scale";
+    EXPECT_TRUE(std::any_of(a.begin(), a.end(), [](float v) { return v != 0; }));
 }
 
 TEST(MixerAudio, OpensTheDummyDeviceAndPlays) {
