@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -57,8 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memcpy(file.data() + kKeyAt, &k, sizeof k);
     }
     // The size asked is the header's own, or one off it.
-    const int width = static_cast<int>(word(file, kWidthAt)) + ((pick & 4) ? 1 : 0);
-    const int height = static_cast<int>(word(file, kHeightAt));
+    const std::int64_t asked_width = std::int64_t{word(file, kWidthAt)} + ((pick & 4) ? 1 : 0);
+    const std::int64_t asked_height = word(file, kHeightAt);
+    if (asked_width > INT_MAX || asked_height > INT_MAX) return 0;  // no caller asks for such a size
+    const int width = static_cast<int>(asked_width), height = static_cast<int>(asked_height);
 
     lk::sdl::RasterCache cache(setup.dir.string());
     const std::string path = cache.path(key_text, block ? 0 : width);
