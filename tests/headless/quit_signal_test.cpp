@@ -102,6 +102,26 @@ TEST(QuitSignals, AFrameThatRunsOnIsCutShortAndTheSaveStaysWhole) {
     }
 }
 
+// Taking the signals starts no thread: a second thread makes every stream read and allocation of the
+// start take a lock (the window library alone reads a 100 KB file a byte at a time).
+TEST(QuitSignals, TakingThemStartsNoThread) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        auto threads = [] {
+            int n = 0;
+            for ([[maybe_unused]] auto& t : fs::directory_iterator("/proc/self/task"))
+                ++n;
+            return n;
+        };
+        const int before = threads();
+        install_quit_signals();
+        _exit(threads() == before ? 0 : 1);
+    }
+    int status = status_within(pid, 10);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a thread was started";
+}
+
 #ifdef LATCHKEY_HAVE_SDL
 TEST(QuitSignals, ARunThatDrawsEndsOnTheSignalBetweenFrames) {
     // Drawing starts the window library, which takes these signals as a close of a window this
