@@ -828,16 +828,15 @@ public:
 
     bool key(string_t& k) override {
         Frame& top = frames_.back();
-        Members& members = members_of(*top.value);
-        if (auto at = top.find(members, k)) {
+        if (auto at = top.find(k)) {
             reader_.error(child_path(path(), k), "duplicate key \"" + k + "\"");
             // The later value takes the first one's place, as in the library's reader.
             top.member = *at;
             return true;
         }
-        top.member = members.size();
+        top.member = top.staged.size();
         top.remember(k, top.member);
-        members.emplace_back(std::move(k), nullptr);
+        top.staged.emplace_back(std::move(k), nullptr);
         return true;
     }
 
@@ -853,19 +852,21 @@ private:
     // The vector under the library's ordered object: its own insert and lookup search every key.
     using Members = std::vector<Json::object_t::value_type>;
     static Members& members_of(Json& v) { return v.get_ref<Json::object_t&>(); }
-    static const Members& members_of(const Json& v) { return v.get_ref<const Json::object_t&>(); }
 
     struct Frame {
         Json* value;
         std::size_t member = 0;  // objects: the member being read
+        // An open object's members, put into it when it closes: the object's own vector holds its
+        // keys const, so each time it grew it copied every value read so far, whole subtrees included.
+        std::vector<std::pair<std::string, Json>> staged;
         // Objects past a few keys look their keys up here instead of walking them.
         std::unordered_map<std::string, std::size_t> index;
 
         static constexpr std::size_t kWalked = 16;
-        std::optional<std::size_t> find(const Members& members, const std::string& k) const {
-            if (members.size() <= kWalked) {
-                for (std::size_t i = 0; i < members.size(); ++i)
-                    if (members[i].first == k) return i;
+        std::optional<std::size_t> find(const std::string& k) const {
+            if (staged.size() <= kWalked) {
+                for (std::size_t i = 0; i < staged.size(); ++i)
+                    if (staged[i].first == k) return i;
                 return std::nullopt;
             }
             auto it = index.find(k);
@@ -875,9 +876,8 @@ private:
         void remember(const std::string& k, std::size_t at) {
             if (at < kWalked) return;
             if (index.empty()) {
-                const Members& members = members_of(*value);
-                for (std::size_t i = 0; i < members.size(); ++i)
-                    index.emplace(members[i].first, i);
+                for (std::size_t i = 0; i < staged.size(); ++i)
+                    index.emplace(staged[i].first, i);
             }
             index.emplace(k, at);
         }
@@ -896,16 +896,23 @@ private:
             items.push_back(std::move(v));
             return &items.back();
         }
-        Json& slot = members_of(*top.value)[top.member].second;
+        Json& slot = top.staged[top.member].second;
         slot = std::move(v);
         return &slot;
     }
     bool open(Json container) {
         Json* at = add(std::move(container));
-        frames_.push_back({at, 0, {}});
+        frames_.push_back({at, 0, {}, {}});
         return true;
     }
     bool close() {
+        Frame& top = frames_.back();
+        if (top.value->is_object()) {
+            Members& members = members_of(*top.value);
+            members.reserve(top.staged.size());
+            for (auto& [k, v] : top.staged)
+                members.emplace_back(std::move(k), std::move(v));
+        }
         frames_.pop_back();
         return true;
     }
@@ -918,7 +925,7 @@ private:
             if (v.is_array())
                 out = child_path(out, v.size() - 1);
             else
-                out = child_path(out, members_of(v)[frames_[i].member].first);
+                out = child_path(out, frames_[i].staged[frames_[i].member].first);
         }
         return out;
     }
