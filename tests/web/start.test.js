@@ -210,3 +210,22 @@ test('the title page is shown whole once its own pictures are decoded; the other
   assert.deepStrictEqual(console.filter((l) => l.startsWith('pageerror') || l.startsWith('error')), []);
   await context.close();
 });
+
+test('the loading page fills the window in the colours of the page\'s other covers', async () => {
+  const {context, page} = await h.open(env.browser, 'about:blank');
+  // The program held back a little, so the loading page is still up when it is looked at.
+  await page.route('**/latchkey.wasm*', async (r) => { await new Promise((d) => setTimeout(d, 1500)); await r.continue(); });
+  await page.goto(env.site.origin + '/index.html?ad-seconds=0');
+  await page.waitForSelector('#loading:not([hidden])');
+  const look = await page.evaluate(() => {
+    const box = document.getElementById('loading').getBoundingClientRect();
+    const paint = (id) => getComputedStyle(document.getElementById(id)).backgroundImage;
+    return {width: box.width, height: box.height, loading: paint('loading'), turn: paint('turn')};
+  });
+  assert.deepStrictEqual({width: look.width, height: look.height}, {width: 1280, height: 640});
+  assert.notStrictEqual(look.turn, 'none');
+  assert.strictEqual(look.loading, look.turn);
+  await h.ready(page);
+  assert.strictEqual(await page.isVisible('#loading'), false);
+  await context.close();
+});
