@@ -223,7 +223,9 @@ protected:
     lk::Node* standard_press() {
         if (!static_cast<Kind&>(*this).move || !Global::zoom) return nullptr;
         lk::Node* n = node_under_new_press();
-        if (!n) return nullptr;
+        // Only the panel's own pieces and the view's skip button: the side menu's buttons carry the
+        // pieces' record too, and are theirs to answer.
+        if (!n || (!n->is_descendant_of(node()) && !named(n, "skip"))) return nullptr;
         end_wrong_cue();
         static_cast<Kind&>(*this).current_target = n;
         return n;
