@@ -12,6 +12,9 @@ set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_SYSTEM_I
 # The game runs without exceptions; every coroutine warns that this compiler's fallback header goes away
 # in LLVM 15.
 add_compile_options(-fno-exceptions -Wno-deprecated-experimental-coroutine)
+# Optimised for size further than MinSizeRel's -Os, in the compile and at the link: 3 KB less gzip, frames
+# as fast (bench/web-frames).
+string(REPLACE "-Os" "-Oz" CMAKE_CXX_FLAGS_MINSIZEREL "${CMAKE_CXX_FLAGS_MINSIZEREL}")
 # Optimised across files at the link: the program is a sixth smaller (what is inlined or dropped there).
 add_compile_options(-flto)
 add_link_options(-flto)
