@@ -23,6 +23,18 @@ bool* paid_flag(const std::string& name) {
     if (name == "Area_Show") return &Global::area_activated;
     return nullptr;
 }
+
+// A button that offers nothing now still answers: the wrong sound and a shake of what it shows.
+void refuse(Global& g, lk::Node& button) {
+    g.Play_Sound("wrong_clk_snd");
+    for (const char* part : {"i_con", "no_hint"}) {
+        lk::Node* icon = button.find_child(part);
+        if (!icon || !icon->active_self()) continue;
+        auto& tweens = g.world().tweens();
+        tweens.kill(*icon, true);
+        tweens.shake(*icon, 0.35f, {12, 4, 0}, 6, 30, true);
+    }
+}
 }  // namespace
 
 namespace menus {
@@ -37,6 +49,11 @@ void MenuCalls::left_menu_fun(Global& g, lk::Node& click_mc) {
     auto* book = g.zoom_container ? g.zoom_container->get<Container_Zoom>() : nullptr;
     if (name == "Book" && !book) {
         lk::log::warning("left_menu_fun: no clue book on the zoom container");
+        return;
+    }
+    // A view without a page, or whose page is not offered yet, sells and opens nothing.
+    if (name == "Book" && !book->page_offered()) {
+        refuse(g, click_mc);
         return;
     }
     if (bool* unlocked = paid_flag(name); unlocked && !*unlocked) {
@@ -79,12 +96,7 @@ void MenuCalls::left_menu_fun(Global& g, lk::Node& click_mc) {
                 lk::log::warning("left_menu_fun: no RV_Popup");
         } else if (offer) {
             // Resting after a video: the greyed offer still answers, so the press is not lost.
-            g.Play_Sound("wrong_clk_snd");
-            if (lk::Node* icon = click_mc.find_child("i_con")) {
-                auto& tweens = g.world().tweens();
-                tweens.kill(*icon, true);
-                tweens.shake(*icon, 0.35f, {12, 4, 0}, 6, 30, true);
-            }
+            refuse(g, click_mc);
         }
     } else if (name == "Area_Show") {
         g.mouse_enabled = false;

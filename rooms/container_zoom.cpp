@@ -2,7 +2,6 @@
 
 #include "core/global.h"
 #include "platform/core/world.h"
-#include "platform/input/button.h"
 #include "platform/log/log.h"
 #include "platform/render/visuals.h"
 #include "rooms/scene_util.h"
@@ -65,9 +64,6 @@ void set_icon_alpha(lk::Node* icon, float a) {
     if (auto* img = icon->get<lk::Image>()) img->set_alpha(a);
     if (auto* spr = icon->get<lk::Sprite>()) spr->set_alpha(a);
 }
-void set_button(lk::Node* btn, bool on) {
-    if (auto* b = btn ? btn->get<lk::Button>() : nullptr) b->interactable = on;
-}
 }  // namespace
 
 void Container_Zoom::zoom_book_checker() {
@@ -83,7 +79,7 @@ void Container_Zoom::zoom_book_checker() {
         set_active(icon, false);
         set_active(coin, false);
         set_active(no_hint, true);
-        set_button(btn, false);
+        page_offered_ = false;
         return;
     }
     bool ok = false;
@@ -95,7 +91,7 @@ void Container_Zoom::zoom_book_checker() {
     }
     if (!ok) set_active(Zoom_Book_mc.get(), false);
     set_icon_alpha(icon, ok ? 1.0f : 0.3f);
-    set_button(btn, ok);
+    page_offered_ = ok;
     if (Global::book_arr[z] || Global::book_activated) {
         set_active(icon, true);
         set_active(coin, false);

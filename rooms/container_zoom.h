@@ -26,10 +26,14 @@ public:
     void on_start() override;
     // Sets up the book button for the view just opened.
     void zoom_book_checker();
+    // Whether the button, as the last check set it up, offers a page (else it is drawn greyed or
+    // crossed out, and a press on it is refused).
+    bool page_offered() const { return page_offered_; }
     void zoom_book_open();
     void zoom_book_close();
 
 private:
+    bool page_offered_ = true;
     // The page of the current view, when it exists and has content.
     lk::Node* current_page() const;
     const std::string& inner_text(int k) const;

@@ -5,6 +5,7 @@
 #include "menus/developer_page.h"
 #include "menus_world.h"
 #include "platform/render/animation.h"
+#include "rooms/container_zoom.h"
 #include "rooms/url_opener.h"
 
 using namespace menus_test;
@@ -76,6 +77,35 @@ TEST_F(SideMenu, TheBookBoughtInAViewPastItsPagesIsUnlockedByItsFlagAlone) {
     EXPECT_TRUE(Global::book_activated);
     EXPECT_EQ(Global::book_arr.count(), 0);
     EXPECT_EQ(Global::Coins, 0);
+}
+
+// The book drawn crossed out (no page for this view) or greyed (its page not offered yet) still
+// answers a press: the wrong sound and a shake, nothing sold, nothing opened.
+TEST_F(SideMenu, TheBookWithNothingToOfferAnswersAPressAndSellsNothing) {
+    for (auto [what, greyed] : {std::pair{"no page", false}, std::pair{"page not offered", true}}) {
+        SCOPED_TRACE(what);
+        edit = [greyed = greyed](lk::Node& root) {
+            if (greyed) root.find("zoom_container")->get<Container_Zoom>()->Zoom_Book[1] = "obj9";
+        };
+        restart();
+        open_view();
+        if (!greyed) {
+            Global::current_zoom = 30;
+            global().zoom_container->get<Container_Zoom>()->zoom_book_checker();
+        }
+        Global::Coins = 50;
+        lk::Node& icon = at(greyed ? "Left_menu/Book/i_con" : "Left_menu/Book/no_hint");
+        ASSERT_TRUE(icon.active_in_hierarchy());
+        const lk::Vec3 rest = icon.local_position();
+        const int wrong = plays("sounds/wrong_clk_snd.wav");
+        tap("Left_menu/Book");
+        EXPECT_EQ(plays("sounds/wrong_clk_snd.wav"), wrong + 1);
+        EXPECT_NE(icon.local_position(), rest);
+        EXPECT_EQ(Global::Coins, 50);
+        EXPECT_FALSE(Global::book_activated || Global::book_arr[1] || Global::book_open);
+        run(0.5f);
+        EXPECT_EQ(icon.local_position(), rest);
+    }
 }
 
 TEST_F(SideMenu, PressesWithInputOffAreIgnored) {

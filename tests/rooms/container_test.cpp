@@ -76,7 +76,7 @@ TEST_F(Containers, TheBookButtonShowsWhatTheOpenViewOffers) {
         EXPECT_EQ(shown("Left_menu/Book/i_con"), c.icon);
         EXPECT_EQ(shown("Left_menu/Book/coin"), c.coin);
         EXPECT_EQ(shown("Left_menu/Book/no_hint"), c.no_hint);
-        EXPECT_EQ(comp<lk::Button>("Left_menu/Book").interactable, c.button);
+        EXPECT_EQ(book().page_offered(), c.button);
         if (!c.no_hint) {
             EXPECT_FLOAT_EQ(comp<lk::Image>("Left_menu/Book/i_con").alpha(), c.alpha);
         }
