@@ -5,9 +5,10 @@ afterwards, with each file's size in bytes.
 Before the title page: the program, the settings, the scene and the art the title page names. Their text
 files go into one pack, OUT/content/boot.json (an object of path -> text), which compresses far better than
 the files one by one and arrives in one request (the files themselves are removed); other files of that set
-stay apart. Afterwards: the rest of the art in a pack of its own, OUT/content/art.json, with each picture's
-size from its header in the manifest (so the game lays it out before it arrives; a picture whose header gives
-none stays in the first pack), sounds, the walkthrough.
+stay apart; the JSON files go in without the whitespace between their tokens. Afterwards: the rest of the
+art in a pack of its own, OUT/content/art.json, with each picture's size from its header in the manifest (so
+the game lays it out before it arrives; a picture whose header gives none stays in the first pack), sounds,
+the walkthrough.
 
 Usage: tools/web/manifest.py OUT
 """
@@ -48,6 +49,34 @@ def picture_size(path, data):
     return [int(w) if w == int(w) else w, int(h) if h == int(h) else h]
 
 
+def compact_json(text):
+    """The JSON text without the whitespace between its tokens, every token as written (numbers, strings,
+    duplicate keys and all); text that is not JSON comes back as it is, so the game reports its fault.
+    Only the packed copy is compact: `latchkey check` and the desktop read the author's files, lines and
+    all."""
+    try:
+        json.loads(text)
+    except ValueError:
+        return text
+    out, start, i, n = [], 0, 0, len(text)
+    while i < n:
+        c = text[i]
+        if c == '"':
+            i += 1
+            while text[i] != '"':
+                i += 2 if text[i] == "\\" else 1
+            i += 1
+        elif c in " \t\n\r":
+            out.append(text[start:i])
+            while i < n and text[i] in " \t\n\r":
+                i += 1
+            start = i
+        else:
+            i += 1
+    out.append(text[start:])
+    return "".join(out)
+
+
 def main():
     out = sys.argv[1]
     content = os.path.join(out, "content")
@@ -77,7 +106,7 @@ def main():
                     if size and rel not in named:
                         art[rel], sizes[rel] = text, size
                     else:
-                        pack[rel] = text
+                        pack[rel] = compact_json(text) if rel.endswith(".json") else text
                     os.remove(full)  # it is in a pack now
                     continue
                 except UnicodeDecodeError:
