@@ -197,8 +197,10 @@ mergeInto(LibraryManager.library, {
       });
       LKFiles.stored.forEach(function(t, path) { if (!now.has(path)) gone.push(path); });
       if (!put.length && !gone.length) return done(null);
+      var tx = null;
       try {
-        var tx = LKFiles.db.transaction(['FILE_DATA'], 'readwrite'), files = tx.objectStore('FILE_DATA');
+        tx = LKFiles.db.transaction(['FILE_DATA'], 'readwrite');
+        var files = tx.objectStore('FILE_DATA');
         put.forEach(function(p) {
           var node = p[1], entry = {timestamp: new Date(node.mtime), mode: node.mode};
           if (!LKFiles.isDir(node)) entry.contents = new Int8Array(node.data.slice(0, node.size).buffer);
@@ -212,6 +214,14 @@ mergeInto(LibraryManager.library, {
         };
         tx.onabort = function() { done(tx.error || new Error('the write was refused')); };
       } catch (e) {
+        // Nothing of a write that failed part way is kept.
+        if (tx) {
+          tx.onabort = null;
+          try {
+            tx.abort();
+          } catch (ignored) {
+          }
+        }
         done(e);
       }
     },
