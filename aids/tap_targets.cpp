@@ -134,8 +134,9 @@ std::vector<TapTarget> tap_targets(lk::World& world, int held_item) {
         // Only the buttons of the panel on top: those it covers are not the page the player reads.
         if (lk::Node* cover = scan.cover)
             std::erase_if(scan.out, [&](const TapTarget& t) { return !t.node->is_descendant_of(*cover); });
-    } else if (!shown(view)) {
-        // A popup hides the play screen: its own buttons are all there is.
+    } else if (!shown(view) || Global::popup_shown()) {
+        // A popup covers the play screen: its own buttons are all there is (what it covers is out
+        // of reach under its shield).
         scan.page = Page::popup;
         for (auto& child : canvas->children())
             if (child.get() != g->Left_menu_mc.get() && child->name() != "inventory") scan.visit(*child);

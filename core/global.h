@@ -252,7 +252,12 @@ public:
     // Covers the play screen with a popup that takes every press; ui_popup_close restores it unless a
     // page or another popup still covers it.
     void ui_popup_open(lk::Node& popup);
+    // The same, over the view left as it is: a page read and closed in passing, which must not make
+    // the open panel start over as hiding it would.
+    void ui_popup_open_over_view(lk::Node& popup);
     void ui_popup_close(lk::Node& popup);
+    // A popup is open and takes the presses.
+    static bool popup_shown();
     // The back key: closes the popup on top, else opens "Exit".
     void back_key_fun();
     void game_pause_status(int status);

@@ -69,6 +69,10 @@ lk::Node* Global::current_view_mc() {
 
 void Global::ui_popup_open(lk::Node& popup) {
     set_active(current_view_mc(), false);
+    ui_popup_open_over_view(popup);
+}
+
+void Global::ui_popup_open_over_view(lk::Node& popup) {
     set_active(Left_menu_mc.get(), false);
     set_active(node().find_child("inventory"), false);
     shield(popup);
@@ -77,6 +81,10 @@ void Global::ui_popup_open(lk::Node& popup) {
         std::find_if(open_popups.begin(), open_popups.end(), [&](auto& p) { return p.get() == &popup; });
     if (it != open_popups.end()) open_popups.erase(it);
     open_popups.push_back(&popup);
+}
+
+bool Global::popup_shown() {
+    return std::any_of(open_popups.begin(), open_popups.end(), [](auto& p) { return p && p->active_self(); });
 }
 
 void Global::ui_popup_close(lk::Node& popup) {

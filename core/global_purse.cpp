@@ -56,7 +56,7 @@ void Global::low_coin_alert() {
     // what to do instead, and takes the next press at once.
     if (!game::videos_pay_coins(*this))
         if (lk::Node* why = node().find_child("No_Coins")) {
-            ui_popup_open(*why);
+            ui_popup_open_over_view(*why);
             return;
         }
     mouse_enabled = false;

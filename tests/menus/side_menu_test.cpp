@@ -348,7 +348,9 @@ TEST_F(SideMenu, WhereNoVideoPaysTooFewCoinsSayWhyAndTakeTheNextPress) {
         EXPECT_TRUE(at("Left_menu/Coins").get<lk::Animation>()->is_playing());
         if (where == lk::PlatformId::desktop) {
             EXPECT_TRUE(shown("No_Coins"));
-            EXPECT_FALSE(shown("Bg1"));
+            // Over the view, left as it is (an open panel does not start over), with the menu away.
+            EXPECT_TRUE(shown("Bg1"));
+            EXPECT_FALSE(shown("Left_menu"));
             EXPECT_TRUE(Global::mouse_enabled);
             tap("No_Coins/OK");
             EXPECT_FALSE(shown("No_Coins"));
