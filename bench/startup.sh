@@ -4,7 +4,8 @@
 # a bare SDL window (the floor: create, clear, one rectangle, present, quit) and a minimal window of
 # a common 2D framework (bench/yardstick, Debian's `love`). One run of each per round, the order
 # turning each round, so all four see the same machine. Prints medians and quartiles of wall time and
-# peak memory, the ratios to the yardstick, and how loaded the machine was.
+# peak memory, the ratios to the yardstick, and how loaded the machine was. CPU is the process's own
+# (user and system): what is left of the wall is waiting, mostly on the display server.
 # Usage: bench/startup.sh [RUNS] (default 10). The measured programs run pinned to one core
 # (BENCH_CPU, default the last), the X server to another (BENCH_X_CPU); starts Xvfb when there is
 # no display. BEFORE=path/to/latchkey adds the cold and warm runs of another build to the same rounds,
@@ -48,7 +49,7 @@ def run(argv, env):
     _, status, usage = os.wait4(pid, 0)
     wall = time.perf_counter() - start
     os.close(null)
-    return wall, usage.ru_maxrss / 1024.0
+    return wall, usage.ru_maxrss / 1024.0, usage.ru_utime + usage.ru_stime
 data = os.path.join(work, "data")
 kinds = {
     "cold": lambda i: ([bin_, "--first-frame", "--data-dir", data],
@@ -77,9 +78,10 @@ med = {}
 for k in kinds:
     w = quartiles([s[0] for s in seen[k]])
     m = quartiles([s[1] for s in seen[k]])
+    c = quartiles([s[2] for s in seen[k]])
     med[k] = (w[1], m[1])
-    print("%-10s wall %.3f s (%.3f-%.3f)  peak %.1f MiB (%.1f-%.1f)  median and quartiles of %d"
-          % (k, w[1], w[0], w[2], m[1], m[0], m[2], len(seen[k])))
+    print("%-10s wall %.3f s (%.3f-%.3f)  CPU %.3f s (%.3f-%.3f)  peak %.1f MiB (%.1f-%.1f)  median and quartiles of %d"
+          % (k, w[1], w[0], w[2], c[1], c[0], c[2], m[1], m[0], m[2], len(seen[k])))
 y = med["yardstick"]
 for k in [k for k in kinds if k != "yardstick"]:
     print("%-10s / yardstick: wall %.2f, memory %.2f" % (k, med[k][0] / y[0], med[k][1] / y[1]))
