@@ -828,15 +828,17 @@ public:
 
     bool key(string_t& k) override {
         Frame& top = frames_.back();
-        if (auto at = top.find(k)) {
+        Members& members = members_of(*top.value);
+        if (auto at = top.find(members, k)) {
             reader_.error(child_path(path(), k), "duplicate key \"" + k + "\"");
             // The later value takes the first one's place, as in the library's reader.
             top.member = *at;
             return true;
         }
-        top.member = top.staged.size();
+        top.member = members.size();
         top.remember(k, top.member);
-        top.staged.emplace_back(std::move(k), nullptr);
+        if (members.size() == members.capacity()) grow(members);
+        members.emplace_back(std::move(k), nullptr);
         return true;
     }
 
@@ -852,21 +854,29 @@ private:
     // The vector under the library's ordered object: its own insert and lookup search every key.
     using Members = std::vector<Json::object_t::value_type>;
     static Members& members_of(Json& v) { return v.get_ref<Json::object_t&>(); }
+    static const Members& members_of(const Json& v) { return v.get_ref<const Json::object_t&>(); }
+    // The object holds its keys const, so the vector's own growth copies every value read so far,
+    // whole subtrees included; here the values are moved. Nothing points into them: the containers
+    // they hold are closed.
+    static void grow(Members& members) {
+        Members bigger;
+        bigger.reserve(members.capacity() > 0 ? members.capacity() * 2 : 1);
+        for (auto& [k, v] : members)
+            bigger.emplace_back(k, std::move(v));
+        members.swap(bigger);
+    }
 
     struct Frame {
         Json* value;
         std::size_t member = 0;  // objects: the member being read
-        // An open object's members, put into it when it closes: the object's own vector holds its
-        // keys const, so each time it grew it copied every value read so far, whole subtrees included.
-        std::vector<std::pair<std::string, Json>> staged;
         // Objects past a few keys look their keys up here instead of walking them.
         std::unordered_map<std::string, std::size_t> index;
 
         static constexpr std::size_t kWalked = 16;
-        std::optional<std::size_t> find(const std::string& k) const {
-            if (staged.size() <= kWalked) {
-                for (std::size_t i = 0; i < staged.size(); ++i)
-                    if (staged[i].first == k) return i;
+        std::optional<std::size_t> find(const Members& members, const std::string& k) const {
+            if (members.size() <= kWalked) {
+                for (std::size_t i = 0; i < members.size(); ++i)
+                    if (members[i].first == k) return i;
                 return std::nullopt;
             }
             auto it = index.find(k);
@@ -876,8 +886,9 @@ private:
         void remember(const std::string& k, std::size_t at) {
             if (at < kWalked) return;
             if (index.empty()) {
-                for (std::size_t i = 0; i < staged.size(); ++i)
-                    index.emplace(staged[i].first, i);
+                const Members& members = members_of(*value);
+                for (std::size_t i = 0; i < members.size(); ++i)
+                    index.emplace(members[i].first, i);
             }
             index.emplace(k, at);
         }
@@ -896,23 +907,16 @@ private:
             items.push_back(std::move(v));
             return &items.back();
         }
-        Json& slot = top.staged[top.member].second;
+        Json& slot = members_of(*top.value)[top.member].second;
         slot = std::move(v);
         return &slot;
     }
     bool open(Json container) {
         Json* at = add(std::move(container));
-        frames_.push_back({at, 0, {}, {}});
+        frames_.push_back({at, 0, {}});
         return true;
     }
     bool close() {
-        Frame& top = frames_.back();
-        if (top.value->is_object()) {
-            Members& members = members_of(*top.value);
-            members.reserve(top.staged.size());
-            for (auto& [k, v] : top.staged)
-                members.emplace_back(std::move(k), std::move(v));
-        }
         frames_.pop_back();
         return true;
     }
@@ -925,7 +929,7 @@ private:
             if (v.is_array())
                 out = child_path(out, v.size() - 1);
             else
-                out = child_path(out, frames_[i].staged[frames_[i].member].first);
+                out = child_path(out, members_of(v)[frames_[i].member].first);
         }
         return out;
     }
