@@ -161,6 +161,19 @@ TEST_F(Aids, TabOnTheTitlePageWalksTheButtonsOnTop) {
     play("expect active Title/Play_Page/Alert=false\nexpect inv_arr=0,0,0,0,0,1");
 }
 
+// The question before a new game covers the page: a press beside it, on what it leaves of the title
+// page's buttons, does not go past it.
+TEST_F(Aids, TheNewGameQuestionTakesEveryPressUntilAnswered) {
+    start();
+    play("tap Bg1/obj1\nwait 1.5");
+    open("", true);
+    play("wait 0.1\ntap Title/Play_Page/New\nwait 0.3\nexpect active Title/Play_Page/Alert=true");
+    // The left end of "New game" and a point on the rain, outside the question's panel.
+    play("tap-at 250 460\nwait 0.3\ntap-at 1500 200\nwait 0.3");
+    play("expect active Title/Play_Page/Alert=true\nexpect active Title/inst=false");
+    play("tap Title/Play_Page/Alert/No\nwait 0.3\nexpect active Title/Play_Page/Alert=false");
+}
+
 TEST_F(Aids, TheSettingTurnsMarkersOffAndKeysStillPlay) {
     start("off");
     EXPECT_EQ(markers(), "");
