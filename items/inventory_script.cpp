@@ -374,6 +374,9 @@ void Inventory_Script::on_pointer_up(const lk::PointerEvent&) {
         ::Global::mouse_enabled = false;
         Global->Stop_Sound("Bg_snd");
         invoke("game_complete_fun", 2.0f);
+        // Finished from here on: a quit during the ending must not offer to resume a game with
+        // every board done and the last item back in the bar, which nothing would take.
+        ::Global::resume = false;
     }
     if (Global->Custom_Script && Global->Custom_Script->hit_eff && hit_node)
         Global->Custom_Script->hit_eff->play_at(hit_node->position());

@@ -81,6 +81,30 @@ TEST_P(QuitAnywhere, TheSaveHoldsEveryStep) {
     }
 }
 
+// The last pane plays the ending for a few seconds before the completion page. A quit in that time
+// must not leave a game to resume that cannot be finished: every board done, the pane back in the
+// bar with nowhere to go.
+TEST_F(QuitAnywhere, AQuitDuringTheEndingLeavesAFinishedGame) {
+    std::string data_dir;
+    open("quit_ending", [&](lk::SessionConfig& cfg) {
+        cfg.settings.platform = lk::PlatformId::desktop;
+        data_dir = cfg.settings.data_dir;
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    std::ifstream in(std::string(LATCHKEY_SOURCE_DIR) + "/content/walkthrough/desktop.replay");
+    std::string line, upto;
+    const std::string last = "drag item:24 Bg4/board40/panel/24";
+    while (std::getline(in, line) && line != last)
+        upto += line + "\n";
+    ASSERT_EQ(line, last);
+    play(upto + last + "\nwait 0.2\nexpect active AndroidComplete=false");
+    ASSERT_FALSE(HasFatalFailure());
+    const auto disk = on_disk(data_dir);
+    ASSERT_TRUE(disk);
+    EXPECT_TRUE(disk->hit_arr[24]);
+    EXPECT_FALSE(disk->resume) << "the title page would offer to resume a game with nothing left to do";
+}
+
 INSTANTIATE_TEST_SUITE_P(Walkthroughs, QuitAnywhere,
                          ::testing::Values(Walk{"desktop.replay", lk::PlatformId::desktop},
                                            Walk{"game.replay", lk::PlatformId::web},
