@@ -49,10 +49,17 @@ void write_u32(std::string& bytes, std::size_t at, std::uint32_t v) {
 
 void cut_chunks_to_file(std::string& wav) {
     constexpr std::size_t kChunkHeader = 8, kRiffHeader = 12;
-    if (wav.size() < kRiffHeader || wav.compare(0, 4, "RIFF") != 0) return;
-    if (read_u32(wav, 4) > wav.size() - kChunkHeader)
-        write_u32(wav, 4, static_cast<std::uint32_t>(wav.size() - kChunkHeader));
-    for (std::size_t at = kRiffHeader; at + kChunkHeader <= wav.size();) {
+    std::size_t first = 0;
+    if (wav.size() >= kRiffHeader && wav.compare(0, 4, "RIFF") == 0) {
+        if (read_u32(wav, 4) > wav.size() - kChunkHeader)
+            write_u32(wav, 4, static_cast<std::uint32_t>(wav.size() - kChunkHeader));
+        first = kRiffHeader;
+    } else if (wav.size() >= 4 && wav.compare(0, 4, "WAVE") == 0) {
+        first = 4;  // SDL reads a file that lacks its RIFF header too
+    } else {
+        return;
+    }
+    for (std::size_t at = first; at + kChunkHeader <= wav.size();) {
         const std::size_t left = wav.size() - at - kChunkHeader;
         std::size_t length = read_u32(wav, at + 4);
         if (length > left) {

@@ -512,10 +512,12 @@ TEST(MixerAudio, AChunkClaimingMoreThanTheFileHoldsPlaysWhatIsThere) {
         const char* name;
         std::size_t at;  // the length word changed
         std::uint32_t claim;
+        bool riff_header = true;  // SDL also reads a file that starts at its "WAVE"
     };
     const Case cases[] = {{"data of 2 GiB", 40, 0x80000190u},
                           {"data of 4 GiB", 40, 0xffffffffu},
-                          {"RIFF and data of 4 GiB", 4, 0xffffffffu}};
+                          {"RIFF and data of 4 GiB", 4, 0xffffffffu},
+                          {"no RIFF header, data of 2 GiB", 40, 0x95950960u, false}};
     auto sink = std::make_shared<RecordingLogSink>();
     log::set_sink(sink);
     for (const Case& c : cases) {
@@ -523,6 +525,7 @@ TEST(MixerAudio, AChunkClaimingMoreThanTheFileHoldsPlaysWhatIsThere) {
         std::string b = bytes;
         put(b, c.at, c.claim);
         if (c.at == 4) put(b, 40, c.claim);
+        if (!c.riff_header) b.erase(0, 8);
         const std::string path = temp_path("claims.wav");
         std::ofstream(path, std::ios::binary | std::ios::trunc)
             .write(b.data(), static_cast<std::streamsize>(b.size()));
