@@ -90,8 +90,9 @@ void MenuCalls::left_menu_fun(Global& g, lk::Node& click_mc) {
         if (g.package_build) {
             g.send_host_message("Purchase", "Purchase");
         } else if (auto* offer = click_mc.get<Property>(); offer && offer->pro == 1) {
+            // Over the view as it is: an open panel must not start over for a video watched in passing.
             if (lk::Node* popup = g.node().find_child("RV_Popup"))
-                g.ui_popup_open(*popup);
+                g.ui_popup_open_over_view(*popup);
             else
                 lk::log::warning("left_menu_fun: no RV_Popup");
         } else if (offer) {

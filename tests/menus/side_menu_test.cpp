@@ -203,7 +203,8 @@ TEST_F(SideMenu, EachButtonDoesWhatItsPlatformOffers) {
         EXPECT_EQ(urls(), c.urls);
         for (const char* popup : {"More_Games", "RV_Popup"})
             EXPECT_EQ(shown(popup), std::string(popup) == c.popup) << popup;
-        EXPECT_EQ(shown("Bg1"), std::string(c.popup).empty());
+        // The video offer opens over the room as it is; the more-games panel covers it.
+        EXPECT_EQ(shown("Bg1"), std::string(c.popup) != "More_Games");
         if (std::string(c.button) == "Unknown") {
             EXPECT_TRUE(logged(lk::LogLevel::debug, "function_empty"));
         }
