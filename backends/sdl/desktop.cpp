@@ -33,6 +33,28 @@ std::string env_or(const char* name, const char* fallback) {
     return v && *v ? v : fallback;
 }
 
+// The X input method SDL opens at start-up parses the locale's compose table (half a megabyte,
+// a fifth of a warm start's CPU). The game reads keys, never composed text, so the table is left
+// empty while SDL starts; a player's own XCOMPOSEFILE is kept, and the variable is gone again
+// before anything (a browser opened for a link) could inherit it.
+class NoComposeTable {
+public:
+    NoComposeTable() {
+#if defined(__linux__) && !defined(__ANDROID__)
+        if (std::getenv("XCOMPOSEFILE")) return;
+        set_ = setenv("XCOMPOSEFILE", "/dev/null", 0) == 0;
+#endif
+    }
+    ~NoComposeTable() {
+        if (set_) unsetenv("XCOMPOSEFILE");
+    }
+    NoComposeTable(const NoComposeTable&) = delete;
+    NoComposeTable& operator=(const NoComposeTable&) = delete;
+
+private:
+    bool set_ = false;
+};
+
 // SDL itself, stopped last; the picture and font libraries open on first use (libraries.h).
 struct SdlLibraries {
     bool sdl = false;
@@ -379,8 +401,11 @@ std::unique_ptr<Desktop> Desktop::create(const DesktopOptions& options, std::str
     const bool software = options.offscreen || options.renderer != "accelerated";
     // Without this the window surface itself goes through GL, which costs most of a start-up.
     if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-        return fail(std::string("SDL could not start: ") + SDL_GetError());
+    {
+        NoComposeTable no_compose;
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+            return fail(std::string("SDL could not start: ") + SDL_GetError());
+    }
     impl->libraries.sdl = true;
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;

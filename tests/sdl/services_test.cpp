@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "backends/sdl/services.h"
 #include "desktop_fixture.h"
@@ -75,6 +77,30 @@ TEST(DesktopStart, WithoutADisplayAWindowIsRefusedWithAClearMessage) {
     EXPECT_NE(error.find("no display"), std::string::npos) << error;
     EXPECT_NE(error.find("--headless"), std::string::npos) << error;
     EXPECT_NE(error.find("--screenshot"), std::string::npos) << error;
+}
+
+// Start-up empties the compose table only while SDL starts: what the game later launches (a browser
+// for a link) must see the player's environment as it was.
+TEST_F(DesktopTest, StartingLeavesTheComposeSettingAsItWas) {
+    const char* before = std::getenv("XCOMPOSEFILE");
+    std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+    for (const char* value : {static_cast<const char*>(nullptr), "/home/player/.XCompose"}) {
+        if (value)
+            setenv("XCOMPOSEFILE", value, 1);
+        else
+            unsetenv("XCOMPOSEFILE");
+        open();
+        const char* after = std::getenv("XCOMPOSEFILE");
+        if (value)
+            EXPECT_STREQ(after, value);
+        else
+            EXPECT_EQ(after, nullptr) << after;
+        TearDown();
+    }
+    if (saved)
+        setenv("XCOMPOSEFILE", saved->c_str(), 1);
+    else
+        unsetenv("XCOMPOSEFILE");
 }
 
 TEST_F(DesktopTest, MouseTouchAndKeysReachTheInputInWindowPixels) {
