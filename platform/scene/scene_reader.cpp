@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "platform/core/registry.h"
+#include "platform/scene/plain_json.h"
 #include "platform/scene/scene_text.h"
 
 namespace lk {
@@ -131,6 +132,17 @@ public:
             truncated_ = true;
             errors.push_back({file_, "", "too many errors; the rest are not listed"});
         }
+    }
+
+    // What the errors were before a reading that may be done again.
+    struct ErrorMark {
+        std::size_t errors = 0;
+        bool truncated = false;
+    };
+    ErrorMark mark() const { return {errors.size(), truncated_}; }
+    void rewind(const ErrorMark& m) {
+        errors.resize(m.errors);
+        truncated_ = m.truncated;
     }
 
 private:
@@ -946,6 +958,13 @@ std::optional<Json> parse_json(SceneReader& reader, const std::string& text, int
         reader.error("", "nesting deeper than " + std::to_string(kSceneMaxDepth) + " levels at line " +
                              std::to_string(pos.line) + ", column " + std::to_string(pos.column));
         return std::nullopt;
+    }
+    // Most scene text takes the quick reader; what it leaves is read again whole by the library.
+    {
+        const auto mark = reader.mark();
+        DocumentBuilder quick(reader, text);
+        if (plain_json::read(text, quick)) return std::move(quick.document);
+        reader.rewind(mark);
     }
     DocumentBuilder builder(reader, text);
     if (!Json::sax_parse(text, &builder)) {
