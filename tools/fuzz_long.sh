@@ -11,7 +11,7 @@ seconds="${1:-1800}"
 shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(save_reader scene_loader replay_parser remote_table scene_play picture_decoder
-  settings_file host_calls raster_cache sound_file scene_includes)
+  settings_file host_calls raster_cache sound_file scene_includes plain_json)
 jobs="${JOBS:-$(nproc)}"
 fork=()
 [ "${FUZZ_FORK:-1}" -gt 1 ] && fork=(-fork="$FUZZ_FORK")

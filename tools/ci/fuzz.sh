@@ -10,7 +10,7 @@ out="${FUZZ_BUILD:-build-asan}"
 seconds="${FUZZ_SECONDS:-20}"
 jobs="${JOBS:-$(nproc)}"
 targets=(save_reader scene_loader replay_parser remote_table scene_play picture_decoder settings_file host_calls
-  raster_cache sound_file scene_includes)
+  raster_cache sound_file scene_includes plain_json)
 bash tools/ci/asan_tree.sh "$out" "${targets[@]/#/fuzz_}"
 for t in "${targets[@]}"; do
   if compgen -G "fuzz/regressions/$t/*" >/dev/null; then
