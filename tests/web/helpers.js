@@ -139,8 +139,16 @@ async function frameLooks(frame) {
   });
 }
 
+// Presses Resume on the title page once it is offered; answers the items the resumed game holds.
+async function resume(page) {
+  await until(page, 'active Title/Play_Page/Resume', 'true');
+  await click(page, page, 'Title/Play_Page/Resume');
+  await until(page, 'active Bg1', 'true');
+  return probe(page, 'inv_arr');
+}
+
 function audio(frame) {
   return frame.evaluate(() => window.Module.latchkeyAudio.state());
 }
 
-module.exports = {ROOT, serveBuild, launchBrowser, start, open, ready, probe, until, point, closeAd, click, tap, drag, frameLooks, audio};
+module.exports = {ROOT, serveBuild, launchBrowser, start, open, ready, probe, until, point, closeAd, click, tap, drag, frameLooks, resume, audio};

@@ -86,10 +86,7 @@ test('after one visit the game starts and plays with the network gone', async ()
   site.server.closeAllConnections();
   await page.reload();
   await h.ready(page);
-  await h.until(page, 'active Title/Play_Page/Resume', 'true');
-  await h.click(page, page, 'Title/Play_Page/Resume');
-  await h.until(page, 'active Bg1', 'true');
-  assert.strictEqual(await h.probe(page, 'inv_arr'), '0,0,0,0,0,1');
+  assert.strictEqual(await h.resume(page), '0,0,0,0,0,1');
   await h.until(page, 'mouse_enabled', 'true');
   await h.click(page, page, 'Bg1/obj3');
   await h.until(page, 'inv_arr', '0,0,0,0,0,1,3');
@@ -126,10 +123,7 @@ test('a new version is kept beside the old, which plays on until the page reload
   await page.reload();
   await h.ready(page);
   assert.strictEqual(await page.getAttribute('meta[name="latchkey-test-version"]', 'content'), '2');
-  await h.until(page, 'active Title/Play_Page/Resume', 'true');
-  await h.click(page, page, 'Title/Play_Page/Resume');
-  await h.until(page, 'active Bg1', 'true');
-  assert.strictEqual(await h.probe(page, 'inv_arr'), '0,0,0,0,0,1,3');
+  assert.strictEqual(await h.resume(page), '0,0,0,0,0,1,3');
   const kept = await page.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith('latchkey-')));
   assert.strictEqual(kept.length, 1, 'the old version\'s files are gone: ' + kept);
   assert.deepStrictEqual(console.filter((l) => l.startsWith('pageerror')), []);

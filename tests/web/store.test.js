@@ -107,10 +107,7 @@ test('saves in the store: written as earlier builds did, read back after an upda
                        '/save/notes/kept.txt': {mode: FILE, bytes: bytes('a note')}});
     await page.goto(env.site.origin + '/index.html?ad-seconds=0');
     await h.ready(page);
-    await h.until(page, 'active Title/Play_Page/Resume', 'true');
-    await h.click(page, page, 'Title/Play_Page/Resume');
-    await h.until(page, 'active Bg1', 'true');
-    assert.strictEqual(await h.probe(page, 'inv_arr'), '0,0,0,0,0,1');
+    assert.strictEqual(await h.resume(page), '0,0,0,0,0,1');
     await h.until(page, 'mouse_enabled', 'true');
     await h.click(page, page, 'Bg1/obj3');
     await h.until(page, 'inv_arr', '0,0,0,0,0,1,3');
